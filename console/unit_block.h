@@ -1,0 +1,86 @@
+// The state of one console unit: the default input unit (-4) or the default output unit (-1).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/handle.h"
+#include "runtime/runtime_condition.h"
+
+namespace jd {
+
+inline constexpr std::int32_t kDefaultInputUnit = -4;
+inline constexpr std::int32_t kDefaultOutputUnit = -1;
+inline constexpr std::size_t kFileNameCapacity = 256;
+
+enum class RecordKind { LfStream, CrLfStream };
+enum class PreviousItem { None, Text, Number };
+
+// The class of the value an input statement found.
+enum class ValueClass {
+  None,
+  Null,
+  Slash,
+  Logical,
+  Numeric,
+  DelimitedText,
+  UndelimitedText,
+  OpenedComplex,
+};
+
+// The scan state of the input statement running on a unit; cleared at each statement.
+struct ValueScan {
+  std::vector<char> value_buffer;  // 2050 bytes while a statement runs; holds a text value
+  std::int32_t repeat_count = 0;
+  const char* value = nullptr;     // the value's characters: in the record, or the value buffer
+  std::size_t value_length = 0;
+  ValueClass value_class = ValueClass::None;
+  bool integer_form = false;       // numeric, with neither a decimal point nor an exponent letter
+  bool opened_complex = false;     // the value followed an opening parenthesis
+  RuntimeCondition pending = kNoCondition;
+};
+
+// Fields of an input unit.
+struct InputFields {
+  std::vector<char> record;        // the record buffer: 8192 bytes at connection, doubling
+  std::size_t record_start = 0;
+  std::size_t record_end = 0;      // the current record is [record_start, record_end)
+  std::size_t position = 0;        // where the scan for the next value goes on
+  std::size_t read_ahead_start = 0;
+  std::size_t read_ahead_count = 0;  // bytes beyond the current record, the next record's start
+  ValueScan scan;
+};
+
+// Fields of an output unit.
+struct OutputFields {
+  std::int32_t maximum_record_length = 132;
+  std::uint16_t line_length = 80;
+  std::vector<char> buffer;        // 8192 bytes: collected records, then the record being built
+  std::size_t record_start = 0;
+  std::size_t position = 0;
+  std::size_t collected_length = 0;
+  int free_positions = 0;
+  bool leading_blank_pending = false;
+  PreviousItem previous_item = PreviousItem::None;
+  bool buffered = false;
+  bool cut_after_first_record = false;
+};
+
+struct UnitBlock {
+  std::int32_t number = 0;
+  std::string file_name;           // at most kFileNameCapacity characters
+  platform::Handle handle = platform::kNoHandle;
+  std::uint32_t last_system_error = 0;  // the errno of the last failed system call, 0 when none
+  RecordKind record_kind = RecordKind::LfStream;
+  bool connected = false;
+  bool opened_by_name = false;     // a file or device named by the environment: closed at the end
+  bool read_only = false;
+  bool in_use = false;
+  bool owed_line_end = false;
+  InputFields input;
+  OutputFields output;
+};
+
+}  // namespace jd

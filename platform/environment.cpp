@@ -1,0 +1,31 @@
+#include "platform/environment.h"
+
+#include <unistd.h>
+
+#include <cctype>
+
+namespace jd::platform {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> environment_value(std::string_view name) {
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view text(*entry);
+    std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) continue;
+    if (same_name(text.substr(0, eq), name)) return std::string(text.substr(eq + 1));
+  }
+  return std::nullopt;
+}
+
+}  // namespace jd::platform

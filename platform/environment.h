@@ -1,0 +1,13 @@
+// The environment of the process.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace jd::platform {
+
+// The value of the first variable whose name matches without regard to case.
+std::optional<std::string> environment_value(std::string_view name);
+
+}  // namespace jd::platform

@@ -1,0 +1,15 @@
+// A file name made absolute, as the connection of a unit by name shows it.
+#pragma once
+
+#include <string>
+
+namespace jd::platform {
+
+inline constexpr std::size_t kFullPathCapacity = 257;
+
+// The name made absolute from the working directory and normalised lexically, without
+// following links. When that fails, or the path needs more than kFullPathCapacity
+// characters, the name comes back as it was.
+std::string full_path(const std::string& name);
+
+}  // namespace jd::platform

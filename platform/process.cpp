@@ -1,0 +1,19 @@
+#include "platform/process.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace jd::platform {
+
+void end_process(std::uint32_t status) { std::exit(static_cast<int>(status & 0xFFu)); }
+
+void end_process_at_once(std::uint32_t status) { ::_exit(static_cast<int>(status & 0xFFu)); }
+
+void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+
+void yield_processor() { ::sched_yield(); }
+
+}  // namespace jd::platform

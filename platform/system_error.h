@@ -1,0 +1,26 @@
+// The system's error codes, in the classes that the run-time's conditions are chosen by.
+#pragma once
+
+#include <string>
+
+namespace jd::platform {
+
+enum class SystemErrorClass {
+  FileNotFound,      // ENOENT, ENOTDIR
+  AccessDenied,      // EACCES, EPERM, EROFS
+  NoSuchDevice,      // ENXIO, ENODEV
+  FileExists,        // EEXIST
+  InvalidName,       // ENAMETOOLONG, EINVAL, ELOOP
+  TooManyOpenFiles,  // EMFILE, ENFILE
+  Other,
+};
+
+SystemErrorClass classify_system_error(int code);
+
+// The code a read reports when the writer of the standard input pipe has gone.
+int broken_pipe_code();
+
+// The system's text for a code, ending in CR LF; empty when the system has none.
+std::string system_message_text(int code);
+
+}  // namespace jd::platform

@@ -1,0 +1,137 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace jdtest {
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+std::string temp_file_with(const std::string& bytes) {
+  std::string path = make_temporary_directory() + "/file";
+  write_file(path, bytes);
+  return path;
+}
+
+// Reads stdout and stderr pipes and feeds stdin until the child is done with them.
+void pump(int in_fd, const std::string& input, int out_fd, std::string& out, int err_fd,
+          std::string& err) {
+  size_t sent = 0;
+  if (in_fd >= 0 && input.empty()) { close(in_fd); in_fd = -1; }
+  while (out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    int in_slot = -1, out_slot = -1, err_slot = -1;
+    if (in_fd >= 0) { in_slot = n; fds[n++] = {in_fd, POLLOUT, 0}; }
+    if (out_fd >= 0) { out_slot = n; fds[n++] = {out_fd, POLLIN, 0}; }
+    if (err_fd >= 0) { err_slot = n; fds[n++] = {err_fd, POLLIN, 0}; }
+    if (poll(fds, n, 30000) <= 0) throw std::runtime_error("the program hung");
+    char buf[65536];
+    auto drain = [&](int slot, int& fd, std::string& into) {
+      if (slot < 0 || !(fds[slot].revents & (POLLIN | POLLHUP | POLLERR))) return;
+      ssize_t r = read(fd, buf, sizeof buf);
+      if (r > 0) into.append(buf, static_cast<size_t>(r));
+      else { close(fd); fd = -1; }
+    };
+    if (in_slot >= 0 && fds[in_slot].revents) {
+      if (fds[in_slot].revents & POLLOUT) {
+        ssize_t w = write(in_fd, input.data() + sent, std::min<size_t>(input.size() - sent, 65536));
+        if (w > 0) sent += static_cast<size_t>(w);
+        if (w < 0 || sent == input.size()) { close(in_fd); in_fd = -1; }
+      } else { close(in_fd); in_fd = -1; }
+    }
+    drain(out_slot, out_fd, out);
+    drain(err_slot, err_fd, err);
+  }
+  if (in_fd >= 0) close(in_fd);
+}
+
+}  // namespace
+
+std::string make_temporary_directory() {
+  const char* base = getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/jdconvert-test-XXXXXX";
+  check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
+  return tmpl;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+std::string record(const std::string& text) { return " " + text + "\r\n"; }
+
+RunResult run_program(const RunOptions& o) {
+  int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2];
+  std::string in_path, out_path;
+  if (o.input_kind == InputKind::Pipe) check(pipe2(in_pipe, O_CLOEXEC) == 0, "pipe");
+  if (o.input_kind == InputKind::File) in_path = temp_file_with(o.input);
+  if (o.output_kind == OutputKind::Pipe) check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
+  else out_path = temp_file_with("");
+  check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+
+  std::vector<std::string> env_strings;
+  for (const auto& [k, v] : o.environment) env_strings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args{o.program};
+  args.insert(args.end(), o.arguments.begin(), o.arguments.end());
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    if (o.input_kind == InputKind::Pipe) dup2(in_pipe[0], 0);
+    else if (o.input_kind == InputKind::File) dup2(open(in_path.c_str(), O_RDONLY), 0);
+    else close(0);
+    if (o.output_kind == OutputKind::Pipe) dup2(out_pipe[1], 1);
+    else dup2(open(out_path.c_str(), O_WRONLY), 1);
+    dup2(err_pipe[1], 2);
+    if (!o.working_directory.empty() && chdir(o.working_directory.c_str()) != 0) _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (in_pipe[0] >= 0) close(in_pipe[0]);
+  if (out_pipe[1] >= 0) close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  RunResult r;
+  void (*old)(int) = signal(SIGPIPE, SIG_IGN);
+  pump(in_pipe[1], o.input, out_pipe[0], r.out, err_pipe[0], r.err);
+  signal(SIGPIPE, old);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  if (!out_path.empty()) r.out = read_file(out_path);
+  return r;
+}
+
+}  // namespace jdtest
