@@ -1,0 +1,24 @@
+// The per-process record of the exception being reported.
+#pragma once
+
+#include "platform/exception_context.h"
+
+namespace jd {
+
+struct ExceptionReportState {
+  // The exception being reported by the program-exception handler, or nullptr.
+  const platform::ExceptionContext* current_context = nullptr;
+  // The report must not end the process (debugger mode), or an error report carries a traceback.
+  bool keep_running = false;
+  // An exception was passed on to a debugger once.
+  bool passed_on = false;
+};
+
+// The record, or nullptr when it was not created (or has been released).
+ExceptionReportState* exception_report_state();
+// Created by the run-time's initialisation; false when its memory cannot be obtained.
+bool create_exception_report_state();
+// Released by close_all_units.
+void release_exception_report_state();
+
+}  // namespace jd
