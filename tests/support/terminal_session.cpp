@@ -1,0 +1,129 @@
+#include "support/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+namespace jdtest {
+
+TerminalSession::TerminalSession(const TerminalOptions& o) {
+  int err_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
+  if (o.error_to_pipe && pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (o.output_to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> env_strings;
+  for (const auto& [k, v] : o.environment) env_strings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string program = o.program;
+  char* argv[] = {program.data(), nullptr};
+
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_lflag |= ICANON | ECHO | ISIG;  // a line-editing terminal with its signal keys
+  settings.c_iflag |= ICRNL;
+  settings.c_cc[VINTR] = 0x03;
+  settings.c_cc[VQUIT] = 0x1c;
+  settings.c_cc[VEOF] = 0x04;
+  settings.c_cc[VMIN] = 1;
+  pid_ = forkpty(&master_, nullptr, &settings, nullptr);
+  if (pid_ < 0) throw std::runtime_error("forkpty");
+  if (pid_ == 0) {
+    if (o.error_to_pipe) dup2(err_pipe[1], 2);
+    if (o.output_to_pipe) dup2(out_pipe[1], 1);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGINT, o.ignore_interrupt ? SIG_IGN : SIG_DFL);
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  if (o.error_to_pipe) { close(err_pipe[1]); err_fd_ = err_pipe[0]; }
+  if (o.output_to_pipe) { close(out_pipe[1]); out_fd_ = out_pipe[0]; }
+}
+
+TerminalSession::~TerminalSession() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (int fd : {master_, err_fd_, out_fd_})
+    if (fd >= 0) close(fd);
+}
+
+void TerminalSession::pump(int timeout_ms) {
+  pollfd fds[3];
+  int n = 0;
+  int fds_src[3];
+  if (master_ >= 0) { fds_src[n] = 0; fds[n++] = {master_, POLLIN, 0}; }
+  if (err_fd_ >= 0) { fds_src[n] = 1; fds[n++] = {err_fd_, POLLIN, 0}; }
+  if (out_fd_ >= 0) { fds_src[n] = 2; fds[n++] = {out_fd_, POLLIN, 0}; }
+  if (n == 0 || poll(fds, n, timeout_ms) <= 0) return;
+  char buf[65536];
+  for (int i = 0; i < n; ++i) {
+    if (!fds[i].revents) continue;
+    int& fd = fds_src[i] == 0 ? master_ : fds_src[i] == 1 ? err_fd_ : out_fd_;
+    std::string& into = fds_src[i] == 0 ? screen_ : fds_src[i] == 1 ? err_ : out_;
+    ssize_t r = read(fd, buf, sizeof buf);
+    if (r > 0) into.append(buf, static_cast<size_t>(r));
+    else if (r == 0 || errno != EINTR) { close(fd); fd = -1; }  // EIO once the child is gone
+  }
+}
+
+bool TerminalSession::wait_for(std::string_view text, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (screen_.find(text) == std::string::npos && out_.find(text) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || (master_ < 0 && out_fd_ < 0)) return false;
+    pump(static_cast<int>(left));
+  }
+  return true;
+}
+
+void TerminalSession::type(std::string_view bytes) {
+  if (master_ < 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = write(master_, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    done += static_cast<size_t>(w);
+  }
+}
+
+void TerminalSession::hang_up() {
+  if (master_ >= 0) { close(master_); master_ = -1; }
+}
+
+RunResult TerminalSession::finish(int timeout_ms) {
+  RunResult r;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the program hung");
+    pump(50);
+  }
+  pid_ = -1;
+  while (master_ >= 0 || err_fd_ >= 0 || out_fd_ >= 0) {
+    int before = master_ + err_fd_ + out_fd_;
+    pump(200);
+    if (master_ + err_fd_ + out_fd_ == before) break;  // nothing more to read
+  }
+  r.out = out_fd_ >= 0 || !out_.empty() ? out_ : screen_;
+  r.err = err_;
+  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  return r;
+}
+
+}  // namespace jdtest

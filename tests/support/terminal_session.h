@@ -1,0 +1,54 @@
+// Runs the real jdconvert on a pseudo-terminal, as a user at a keyboard would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/run_program.h"
+
+namespace jdtest {
+
+struct TerminalOptions {
+  std::map<std::string, std::string> environment;  // added to a clean environment
+  bool error_to_pipe = true;    // standard error to a pipe of its own, else to the terminal
+  bool output_to_pipe = false;  // standard output to a pipe, else to the terminal
+  bool ignore_interrupt = false;  // start the program with SIGINT ignored, as nohup does
+  std::string program = JDCONVERT_PROGRAM;
+};
+
+class TerminalSession {
+ public:
+  // Starts the program on a new terminal whose output post-processing is off, so the
+  // bytes the program writes are read back unchanged (the typed echo is mixed in).
+  explicit TerminalSession(const TerminalOptions& options = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Reads the terminal until what it showed contains `text`; false after the timeout.
+  bool wait_for(std::string_view text, int timeout_ms = 10000);
+  // Types bytes at the keyboard ("2007\n", or "\x03" for the interrupt key).
+  void type(std::string_view bytes);
+  // Closes the terminal, as when its window goes away.
+  void hang_up();
+  // Waits for the program to end; the result holds the terminal's text as `out` (unless
+  // stdout went to a pipe) and the error pipe's bytes as `err`.
+  RunResult finish(int timeout_ms = 10000);
+
+  const std::string& screen() const { return screen_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  void pump(int timeout_ms);
+  int master_ = -1;
+  int err_fd_ = -1;
+  int out_fd_ = -1;
+  pid_t pid_ = -1;
+  std::string screen_;
+  std::string err_;
+  std::string out_;
+};
+
+}  // namespace jdtest
