@@ -2,9 +2,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/close_unit.h"
 #include "console/connect_default_output.h"
@@ -45,12 +48,44 @@ class Pipe {
   int fds_[2];
 };
 
-// The default output unit, connected as FOR_PRINT naming `path` connects it.
+// A socket that keeps each write a message of its own: each read gives back one write.
+class MessageSocket {
+ public:
+  MessageSocket() {
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds_) != 0) fds_[0] = fds_[1] = -1;
+    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+  }
+  ~MessageSocket() {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  MessageSocket(const MessageSocket&) = delete;
+  MessageSocket& operator=(const MessageSocket&) = delete;
+
+  int write_end() const { return fds_[1]; }
+  std::vector<std::string> writes() {
+    std::vector<std::string> got;
+    static char buf[16384];
+    ssize_t n;
+    while ((n = read(fds_[0], buf, sizeof buf)) > 0) got.emplace_back(buf, static_cast<size_t>(n));
+    return got;
+  }
+
+ private:
+  int fds_[2];
+};
+
+// The default output unit, connected as FOR_PRINT (set or not) connects it.
 class OutputUnit {
  public:
-  explicit OutputUnit(const std::string& path, bool buffered = false) {
+  explicit OutputUnit(std::optional<std::string> for_print, bool buffered = false) {
     unit.number = kDefaultOutputUnit;
-    connection = connect_output_unit(unit, OutputSettings{path, buffered});
+    connection = connect_output_unit(unit, OutputSettings{std::move(for_print), buffered});
+  }
+  // Connected as to a standard handle, then writing through `handle` (which stays open).
+  static void on_handle(OutputUnit& out, int handle) {
+    out.unit.handle = handle;
+    out.unit.output.cut_after_first_record = false;
   }
   ~OutputUnit() {
     unit.output.collected_length = 0;  // nothing more for the test's pipe or file
