@@ -41,6 +41,13 @@ TEST_F(OutputConnection, ConAndConoutNameTheStandardOutput) {
   }
 }
 
+TEST_F(OutputConnection, NulSwallowsTheDialogue) {
+  RunResult r = run_with({{"FOR_PRINT", "nul.txt"}});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(OutputConnection, AStandardOutputRedirectedToADiskFileGetsTheConsoleBytes) {
   RunOptions o;
   o.input = kWholeRun;
@@ -90,6 +97,8 @@ TEST_F(OutputConnection, ANameThatCannotBeOpenedEndsTheRunBeforeAnyOutput) {
        "forrtl: severe (29): file not found, unit -1, file " + dir + "/missing/out.txt\r\r\n"},
       {"a name of 300 characters", long_name, 43,
        "forrtl: severe (43): file name specification error, unit -1, file "},
+      {"blanks only: the empty name is not found", "   ", 29,
+       "forrtl: severe (29): file not found, unit -1, file \"Unknown\"\r\r\n"},
   };
   for (const auto& c : cases) {
     RunOptions o;
