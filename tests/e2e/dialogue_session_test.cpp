@@ -14,6 +14,15 @@ Conversation one_conversion() {
   return c;
 }
 
+// Two conversions, the second asked for with "si".
+Conversation two_conversions() {
+  Conversation c;
+  c.date("1957", "10", "4").time("19", "26", "24").result(field(3, "2436116.31000000", 5));
+  c.another("si").date("2007", "2", "1").time("0", "0", "0");
+  c.result(field(3, "2454132.50000000", 5)).another("n").closing();
+  return c;
+}
+
 TEST(DialogueSession, ShowsTheBannerByteForByte) {
   const RunResult r = converse(one_conversion());
   const std::string banner =
@@ -39,10 +48,7 @@ TEST(DialogueSession, ANormalRunEndsWithTheClosingLineAndStatusZero) {
 // Standard input from a file is read one byte at a time like a pipe, and standard output
 // in a file holds exactly what a terminal would show.
 TEST(DialogueSession, GivesTheSameBytesWhateverTheAnswersComeFromOrTheDialogueGoesTo) {
-  Conversation c;
-  c.date("1957", "10", "4").time("19", "26", "24").result(field(3, "2436116.31000000", 5));
-  c.another("s").date("1987", "4", "10").time("19", "21", "0");
-  c.result(field(3, "2446896.30625000", 5)).another("n").closing();
+  const Conversation c = two_conversions();
   struct Way {
     InputKind input;
     OutputKind output;
@@ -70,11 +76,7 @@ TEST(DialogueSession, TakesAnswersEndedByCarriageReturnAndLineFeed) {
 // On a terminal each prompt is on the screen before the program waits for the answer, and
 // the typed answers are echoed among the records.
 TEST(DialogueSession, HoldsTheConversationOnATerminal) {
-  Conversation c;
-  c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
-  c.another("si").date("2007", "2", "1").time("0", "0", "0");
-  c.result(field(3, "2454132.50000000", 5)).another("n").closing();
-  const TerminalRun run = converse_on_terminal(c);
+  const TerminalRun run = converse_on_terminal(two_conversions());
   EXPECT_EQ(run.result.out, run.expected_screen);
   EXPECT_EQ(run.result.err, "");
   EXPECT_EQ(run.result.exit_status, 0);
