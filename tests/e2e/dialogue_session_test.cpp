@@ -2,6 +2,8 @@
 // file or a pipe, and the dialogue on a terminal, a pipe or a file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dialogue_transcript.h"
 
 namespace jdtest {
@@ -49,19 +51,35 @@ TEST(DialogueSession, ANormalRunEndsWithTheClosingLineAndStatusZero) {
 // in a file holds exactly what a terminal would show.
 TEST(DialogueSession, GivesTheSameBytesWhateverTheAnswersComeFromOrTheDialogueGoesTo) {
   const Conversation c = two_conversions();
+  const std::string directory = make_temporary_directory();
+  const std::string answers = directory + "/answers.txt";
+  write_file(answers, c.input());
   struct Way {
+    const char* name;
     InputKind input;
     OutputKind output;
+    bool named_by_for_read;
   };
-  for (Way way : {Way{InputKind::Pipe, OutputKind::Pipe}, Way{InputKind::File, OutputKind::Pipe},
-                  Way{InputKind::Pipe, OutputKind::File}, Way{InputKind::File, OutputKind::File}}) {
-    SCOPED_TRACE(::testing::Message() << "input from a " << (way.input == InputKind::File ? "file" : "pipe")
-                                      << ", output to a " << (way.output == OutputKind::File ? "file" : "pipe"));
-    const RunResult r = converse(c, way.input, way.output);
+  const Way ways[] = {
+      {"answers from a pipe, dialogue to a pipe", InputKind::Pipe, OutputKind::Pipe, false},
+      {"answers from a file, dialogue to a pipe", InputKind::File, OutputKind::Pipe, false},
+      {"answers from a pipe, dialogue to a file", InputKind::Pipe, OutputKind::File, false},
+      {"answers from a file, dialogue to a file", InputKind::File, OutputKind::File, false},
+      {"answers from the file FOR_READ names", InputKind::Pipe, OutputKind::Pipe, true},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    RunOptions options;
+    options.input_kind = way.input;
+    options.output_kind = way.output;
+    if (way.named_by_for_read) options.environment["FOR_READ"] = answers;
+    else options.input = c.input();
+    const RunResult r = run_program(options);
     EXPECT_EQ(r.out, c.output());
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
   }
+  std::filesystem::remove_all(directory);
 }
 
 TEST(DialogueSession, TakesAnswersEndedByCarriageReturnAndLineFeed) {
