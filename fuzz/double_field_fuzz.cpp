@@ -1,0 +1,24 @@
+// The 24-character field of arbitrary doubles: every 8 bytes of the input are one double,
+// whose field must be the one the C library's exact digits give.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/double_field.h"
+#include "tests/differential/double_field_reference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
+    double value;
+    std::memcpy(&value, data + at, sizeof value);
+    const std::string difference = jdcheck::double_field_difference(value, jd::format_double_field(value));
+    if (!difference.empty()) {
+      std::fprintf(stderr, "%s\n", difference.c_str());
+      std::abort();
+    }
+  }
+  return 0;
+}
