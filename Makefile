@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all run test build build-asan deps bench fuzz clean
+.PHONY: all run test build build-asan deps bench fuzz differential exhaustive clean
 
 all: build
 
@@ -37,6 +37,17 @@ test: build build-asan
 FUZZ_SECONDS ?= 60
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
+# The number conversions against independent references: DIFFERENTIAL_CASES random cases
+# (100 million by default) on every core; and every finite single read back.
+DIFFERENTIAL_CASES ?= 100000000
+differential: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target differential_check
+	$(BUILD)/tests/differential/differential_check --cases $(DIFFERENTIAL_CASES) --threads $(JOBS)
+
+exhaustive: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target exhaustive_single
+	$(BUILD)/tests/differential/exhaustive_single --threads $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
