@@ -22,17 +22,6 @@ run: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target jdconvert
 	@$(BUILD)/jdconvert
 
-$(ASAN_BUILD)/Makefile: | deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DJDCONVERT_SANITIZE=ON $(CMAKE_FLAGS)
-
-build-asan: $(ASAN_BUILD)/Makefile
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-
-# Every test, in the plain build and again under AddressSanitizer and UBSan.
-test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
-
 # Each fuzz target for FUZZ_SECONDS seconds, in a clang build of its own; fails on any finding.
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -48,6 +37,17 @@ differential: $(BUILD)/Makefile
 exhaustive: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target exhaustive_single
 	$(BUILD)/tests/differential/exhaustive_single --threads $(JOBS)
+
+$(ASAN_BUILD)/Makefile: | deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DJDCONVERT_SANITIZE=ON $(CMAKE_FLAGS)
+
+build-asan: $(ASAN_BUILD)/Makefile
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Every test, in the plain build and again under AddressSanitizer and UBSan.
+test: build build-asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
