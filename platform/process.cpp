@@ -7,10 +7,23 @@
 #include <cstdlib>
 
 namespace jd::platform {
+namespace {
 
-void end_process(std::uint32_t status) { std::exit(static_cast<int>(status & 0xFFu)); }
+ProcessEnding g_diverted_ending = nullptr;
 
-void end_process_at_once(std::uint32_t status) { ::_exit(static_cast<int>(status & 0xFFu)); }
+}  // namespace
+
+void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
+
+void end_process(std::uint32_t status) {
+  if (g_diverted_ending != nullptr) g_diverted_ending(status);
+  std::exit(static_cast<int>(status & 0xFFu));
+}
+
+void end_process_at_once(std::uint32_t status) {
+  if (g_diverted_ending != nullptr) g_diverted_ending(status);
+  ::_exit(static_cast<int>(status & 0xFFu));
+}
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
