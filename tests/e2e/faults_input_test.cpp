@@ -1,0 +1,149 @@
+// Bad input, end to end: a read that fails, answers of every byte value, a line of 100 MB
+// and a record buffer that cannot grow. After each fault: the exact report, the exit status,
+// and every record written before it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "dialogue_transcript.h"
+#include "report_runs.h"
+
+namespace jdtest {
+namespace {
+
+using report::is_report;
+using report::kEndOfInput;
+using report::unit_line;
+
+TEST(FaultsInput, AReadThatFailsIsConditionThirtyNineAfterTheSystemsText) {
+  Conversation c;
+  c.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay);
+  RunOptions o;
+  o.input = c.input();
+  o.input_kind = InputKind::ResetSocket;  // the day's read fails: the peer reset the connection
+  const RunResult r = run_program(o);
+  EXPECT_EQ(r.exit_status, 39);
+  EXPECT_EQ(r.out, c.output());
+  EXPECT_TRUE(is_report(r.err, "forrtl: Connection reset by peer\r\r\n" +
+                                   unit_line(39, "error during read", -4, "CONIN$")));
+}
+
+// How a line holding one byte and then the end of the input ends the run.
+enum class Ending {
+  TakenThenEnd,  // the answer is a value: the next prompt, then the end of the input
+  WaitsThenEnd,  // the answer needs more lines (blank, an open quote or parenthesis): the end
+  Refused,       // condition 59
+  Closes,        // the repeat answer is not s: the closing line and status 0
+};
+
+Ending year_answered_by(unsigned char b) {
+  if (b >= '0' && b <= '9') return Ending::TakenThenEnd;
+  switch (b) {
+    case ',': case '/':                       // the year keeps its 0
+    case 'T': case 't': case 'F': case 'f':   // logical values: -1 and 0
+      return Ending::TakenThenEnd;
+    case ' ': case '\t': case '\r': case '\n': case 0x1A: case '\'': case '"': case '(':
+      return Ending::WaitsThenEnd;
+    default:
+      return Ending::Refused;
+  }
+}
+
+Ending repeat_answered_by(unsigned char b) {
+  switch (b) {
+    case 's': case ',': case '/':  // s, or the answer kept: another conversion
+      return Ending::TakenThenEnd;
+    case ' ': case '\t': case '\r': case '\n': case 0x1A: case '\'': case '"':
+      return Ending::WaitsThenEnd;
+    default:
+      return Ending::Closes;
+  }
+}
+
+void expect_ending(const RunResult& r, Ending ending, Conversation before, std::string_view next_prompt) {
+  switch (ending) {
+    case Ending::TakenThenEnd:
+      EXPECT_EQ(r.exit_status, 24);
+      EXPECT_EQ(r.out, before.says(next_prompt).output());
+      EXPECT_TRUE(is_report(r.err, kEndOfInput));
+      break;
+    case Ending::WaitsThenEnd:
+      EXPECT_EQ(r.exit_status, 24);
+      EXPECT_EQ(r.out, before.output());
+      EXPECT_TRUE(is_report(r.err, kEndOfInput));
+      break;
+    case Ending::Refused:
+      EXPECT_EQ(r.exit_status, 59);
+      EXPECT_EQ(r.out, before.output());
+      EXPECT_TRUE(is_report(r.err, unit_line(59, "list-directed I/O syntax error", -4, "CONIN$")));
+      break;
+    case Ending::Closes:
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_EQ(r.out, before.closing().output());
+      EXPECT_EQ(r.err, "");
+      break;
+  }
+}
+
+// From a file, whose end is the end of the input without a system text.
+TEST(FaultsInput, AnswersOfEveryByteValue) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE("byte " + std::to_string(b));
+    const std::string line(1, static_cast<char>(b));
+    Conversation year;
+    year.says(says::kYear);
+    RunOptions o;
+    o.input_kind = InputKind::File;
+    o.input = line + "\n";
+    expect_ending(run_program(o), year_answered_by(static_cast<unsigned char>(b)), year, says::kMonth);
+
+    Conversation repeat;
+    repeat.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
+    o.input = repeat.input() + line + "\n";
+    repeat.says(says::kAnother);
+    expect_ending(run_program(o), repeat_answered_by(static_cast<unsigned char>(b)), repeat, says::kYear);
+  }
+}
+
+// 100 MB of blanks before the year, from the file FOR_READ names: the record buffer doubles
+// from 8192 bytes to 128 MiB and the run goes on as usual.
+constexpr std::size_t kLongLine = 100u << 20;
+
+std::string file_with_a_long_year_line(const std::string& rest) {
+  const std::string path = make_temporary_directory() + "/answers.txt";
+  write_file(path, std::string(kLongLine, ' ') + "2000\n" + rest);
+  return path;
+}
+
+TEST(FaultsInput, ALineOf100MegabytesIsRead) {
+  Conversation c;
+  c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
+  c.another("n").closing();
+  const std::string path = file_with_a_long_year_line("1\n1\n12\n0\n0\nn\n");
+  RunOptions o;
+  o.environment = {{"FOR_READ", path}};
+  const RunResult r = run_program(o);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, c.output());
+  std::printf("peak memory for a %zu-byte line: %ld kB\n", kLongLine, r.peak_memory_kb);
+  RecordProperty("peak_memory_kb", std::to_string(r.peak_memory_kb));
+  if (!memory_is_instrumented()) {
+    EXPECT_LT(r.peak_memory_kb * 1024, 4 * static_cast<long>(kLongLine));
+  }
+}
+
+TEST(FaultsInput, ARecordBufferThatCannotGrowIsConditionTwentyTwo) {
+  if (memory_is_instrumented()) GTEST_SKIP() << "an address-space limit stops the instrumentation itself";
+  const std::string path = file_with_a_long_year_line("");
+  RunOptions o;
+  o.environment = {{"FOR_READ", path}};
+  o.address_space_limit = 64u << 20;
+  const RunResult r = run_program(o);
+  EXPECT_EQ(r.exit_status, 22);
+  EXPECT_EQ(r.out, Conversation().says(says::kYear).output());
+  EXPECT_TRUE(is_report(r.err, unit_line(22, "input record too long", -4, path)));
+}
+
+}  // namespace
+}  // namespace jdtest
