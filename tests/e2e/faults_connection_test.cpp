@@ -26,15 +26,28 @@ Conversation whole_run() {
   return c.another("n").closing();
 }
 
-TEST(FaultsConnection, ForReadNamingADirectoryIsAnOpenFailureAfterTheSystemsText) {
+// A directory cannot be opened for reading and writing: EISDIR is no error that the
+// connection knows, so the system's text comes before the open failure.
+TEST(FaultsConnection, ADirectoryIsAnOpenFailureAfterTheSystemsText) {
   const std::string dir = make_temporary_directory();
-  RunOptions o;
-  o.input = kWholeRun;
-  o.environment = {{"FOR_READ", dir}};
-  const RunResult r = run_program(o);
-  EXPECT_EQ(r.exit_status, 30);
-  EXPECT_EQ(r.out, before_the_first_answer());
-  EXPECT_TRUE(is_report(r.err, "forrtl: Is a directory\r\r\n" + unit_line(30, "open failure", -4, dir)));
+  const struct {
+    const char* variable;
+    int unit;
+    std::string records_before;
+  } cases[] = {
+      {"FOR_READ", -4, before_the_first_answer()},
+      {"FOR_PRINT", -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    RunOptions o;
+    o.input = kWholeRun;
+    o.environment = {{c.variable, dir}};
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.exit_status, 30);
+    EXPECT_EQ(r.out, c.records_before);
+    EXPECT_TRUE(is_report(r.err, "forrtl: Is a directory\r\r\n" + unit_line(30, "open failure", c.unit, dir)));
+  }
 }
 
 // Files that the user nobody may read but not write, or not open at all.
