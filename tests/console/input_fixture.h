@@ -92,3 +92,25 @@ class AsStandardInput {
 };
 
 }  // namespace jd::test
+
+namespace jd::test {
+
+// One statement on fresh input: its condition and what the item then holds.
+template <typename T>
+struct Read {
+  RuntimeCondition condition;
+  T item;
+};
+
+template <typename T>
+Read<T> read_one(const std::string& input, T item) {
+  InputUnit in(pipe_holding(input));
+  RuntimeCondition condition = in.read(item);
+  return {condition, item};
+}
+
+inline Read<std::string> read_text(const std::string& input, std::size_t length) {
+  return read_one(input, std::string(length, '#'));
+}
+
+}  // namespace jd::test
