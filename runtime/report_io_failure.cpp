@@ -1,6 +1,5 @@
 #include "runtime/report_io_failure.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,9 +9,8 @@
 #include "console/unit_table.h"
 #include "platform/handle.h"
 #include "platform/open_by_name.h"
-#include "platform/system_error.h"
-#include "runtime/error_stream.h"
 #include "runtime/report_condition.h"
+#include "runtime/system_message_line.h"
 
 namespace jd {
 namespace {
@@ -71,17 +69,6 @@ void apply_disposition(Disposition disposition, UnitBlock& unit) {
 
 std::string_view report_file_name(const UnitBlock& unit) {
   return unit.file_name.empty() ? kUnnamedUnitFileName : std::string_view(unit.file_name);
-}
-
-void write_system_message_line(int code) {
-  apply_error_stream_redirection();
-  char text[320];
-  std::size_t length = platform::copy_system_message_text(code, text, sizeof text);
-  if (length == 0)
-    std::snprintf(text, sizeof text, "FormatMessage failed for sysmem message number %i", code);
-  char line[340];
-  std::snprintf(line, sizeof line, "%s: %s", "forrtl", text);
-  write_error_stream(line);
 }
 
 int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock& unit) {

@@ -35,9 +35,4 @@ int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock
 // asked for and the file name "unknown", with no system-message line.
 int report_failure_without_unit(RuntimeCondition value, std::int32_t unit_number);
 
-// Writes "forrtl: " and the system's text for `code` to the error stream (not to the log
-// file, and also when the display is off); when the system has no text for the code,
-// "FormatMessage failed for sysmem message number <code>" without a line end.
-void write_system_message_line(int code);
-
 }  // namespace jd

@@ -18,9 +18,10 @@ ReportMemory heap_report_memory() { return {obtain_from_heap, release_to_heap}; 
 ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> values,
                        ReportMemory memory)
     : memory_(memory) {
-  std::size_t line_size = format_report_line(nullptr, 0, value, values) + 1;
+  std::size_t line_length = format_report_line(nullptr, 0, value, values);
+  std::size_t line_size = line_length + 1;
   std::size_t capacity = line_size <= kReportBufferSize ? kReportBufferSize
-                                                         : line_size + kReportBufferSize;
+                                                         : line_length + kReportBufferSize;
   memory_block_ = memory_.obtain(capacity);
   in_report_buffer_ = memory_block_ != nullptr;
   if (!in_report_buffer_) {
