@@ -5,6 +5,9 @@
 #include <link.h>
 #include <limits.h>
 #include <unistd.h>
+#include <unwind.h>
+
+#include <initializer_list>
 
 #include "platform/file_io.h"
 
@@ -27,6 +30,15 @@ struct PrepareWalker {
 
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
+bool same_address(const void* a, const void* b) { return a == b; }
+
+// The routine of a return address on the list is that of the call just before it.
+bool same_routine(const void* return_address, const void* b) {
+  void* caller = reinterpret_cast<void*>(address(return_address) - 1);
+  void* start = _Unwind_FindEnclosingFunction(caller);
+  return start != nullptr && start == _Unwind_FindEnclosingFunction(const_cast<void*>(b));
+}
+
 }  // namespace
 
 const char* program_path() { return g_program_path; }
@@ -40,11 +52,15 @@ StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
   count_ = captured_ > kCapacity ? kCapacity : captured_;
   next_ = kOwnFrames;
   if (context_ == nullptr) return;
-  for (std::size_t i = kOwnFrames; i < count_; ++i) {
-    if (address(addresses_[i]) == address(context_->instruction_address)) {
-      context_index_ = i;
-      next_ = i;
-      return;
+  // A fault's address is on the list as it is. An exception raised by a call (whose context
+  // is taken inside the raising routine) is found by the routine its address lies in.
+  for (auto same : {same_address, same_routine}) {
+    for (std::size_t i = kOwnFrames; i < count_; ++i) {
+      if (same(addresses_[i], context_->instruction_address)) {
+        context_index_ = i;
+        next_ = i;
+        return;
+      }
     }
   }
   context_frame_pending_ = true;
@@ -78,6 +94,7 @@ void StackWalk::describe(std::size_t index, StackFrame& frame) const {
   frame.instruction_address = address(addresses_[index]);
   frame.return_address = index + 1 < captured_ ? address(addresses_[index + 1]) : 0;
   if (index == context_index_) {
+    frame.instruction_address = address(context_->instruction_address);
     frame.frame_pointer = address(context_->frame_pointer);
     frame.stack_pointer = address(context_->stack_pointer);
   }

@@ -18,8 +18,10 @@ struct StackFrame {
 };
 
 // The frames of the calling thread's stack. Without an exception context the first frame is
-// the caller of the constructor; with one, it is the frame where the exception occurred.
-// The walk obtains no memory.
+// the caller of the constructor. With one, it is the frame where the exception occurred,
+// found on the stack by its address or by the routine that address lies in, followed by the
+// frames of its callers; an exception address that is not on this stack comes first, and the
+// frames from the caller of the constructor follow it. The walk obtains no memory.
 class StackWalk {
  public:
   [[gnu::noinline]] explicit StackWalk(const ExceptionContext* context);

@@ -2,48 +2,22 @@
 // log file. Each case runs in a child process of its own, since FORT0 is applied once per
 // process and moves the standard error descriptor.
 #include <errno.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
-#include <map>
 #include <string>
 
 #include "runtime/emit_report_text.h"
 #include "runtime/error_stream.h"
 #include "runtime/system_message_line.h"
 #include "support/run_program.h"
+#include "child_process.h"
 
 namespace jd {
 namespace {
 
-struct Child {
-  std::string err;  // what the child's standard error received
-  int status = -1;
-};
-
-Child run_in_child(const std::map<std::string, std::string>& environment,
-                   const std::function<void()>& body) {
-  std::string err_path = jdtest::make_temporary_directory() + "/stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    body();
-    _exit(0);
-  }
-  Child child;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  child.err = jdtest::read_file(err_path);
-  return child;
-}
+using testing::Child;
+using testing::run_in_child;
 
 const std::string kReport =
     "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"

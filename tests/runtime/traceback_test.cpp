@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <regex>
 #include <string>
@@ -344,6 +345,44 @@ TEST(StackWalk, BeginsAtTheExceptionsFrame) {
   EXPECT_EQ(frame.module_path, nullptr);
   EXPECT_NE(frame.return_address, 0u);
 }
+
+#if defined(__x86_64__)
+// A context taken inside a routine (as when the run-time raises an exception itself) is found
+// by that routine: the walk begins there and goes on with its callers.
+[[gnu::noinline]] void walk_from(const platform::ExceptionContext& context,
+                                 std::vector<platform::StackFrame>& frames) {
+  platform::StackWalk walk(&context);
+  platform::StackFrame frame;
+  while (frames.size() < 3 && walk.step(frame)) frames.push_back(frame);
+}
+
+[[gnu::noinline]] void raise_here(std::vector<platform::StackFrame>& frames,
+                                  std::uintptr_t& context_address) {
+  ucontext_t here;
+  getcontext(&here);
+  platform::ExceptionContext context;
+  context.instruction_address = reinterpret_cast<const void*>(here.uc_mcontext.gregs[REG_RIP]);
+  context.stack_pointer = reinterpret_cast<const void*>(here.uc_mcontext.gregs[REG_RSP]);
+  context_address = reinterpret_cast<std::uintptr_t>(context.instruction_address);
+  walk_from(context, frames);
+}
+
+TEST(StackWalk, ContextTakenInsideARoutineStartsTheWalkThere) {
+  std::vector<platform::StackFrame> frames;
+  std::uintptr_t context_address = 0;
+  raise_here(frames, context_address);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].instruction_address, context_address);
+  EXPECT_NE(frames[0].stack_pointer, 0u);
+  EXPECT_EQ(frames[0].return_address, frames[1].instruction_address);
+  // The second frame is this test's body, the caller of raise_here.
+  platform::StackWalk mine(nullptr);
+  platform::StackFrame here;
+  ASSERT_TRUE(mine.step(here));
+  EXPECT_EQ(_Unwind_FindEnclosingFunction(reinterpret_cast<void*>(frames[1].instruction_address - 1)),
+            _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(here.instruction_address - 1)));
+}
+#endif
 
 }  // namespace
 }  // namespace jd
