@@ -189,14 +189,33 @@ UnitBlock& connected_unit(std::int32_t number, const char* name, int handle) {
   return unit;
 }
 
+// The system's text for the unit's error first, then the report; a disposition that
+// discards the unit still reports the name the unit had.
 TEST(IoFailure, SystemMessageLineThenTheReport) {
-  Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
-    UnitBlock& unit = connected_unit(-4, "CONIN$", 0);
-    unit.last_system_error = EPIPE;
-    report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile, unit);
-  });
-  EXPECT_EQ(c.status, 24);
-  EXPECT_EQ(c.err, "forrtl: Broken pipe\r\r\n" + kLine24);
+  struct Case {
+    std::int32_t unit;
+    const char* name;
+    int error;
+    Disposition disposition;
+    RuntimeCondition condition;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {-4, "CONIN$", EPIPE, Disposition::ReleaseStatement, condition::kEndOfFile,
+       "forrtl: Broken pipe\r\r\n" + kLine24},
+      {-1, "/tmp/some/file", ENOENT, Disposition::DiscardUnit, condition::kFileNotFound,
+       "forrtl: No such file or directory\r\r\n"
+       "forrtl: severe (29): file not found, unit -1, file /tmp/some/file\r\r\n"},
+  };
+  for (const Case& k : cases) {
+    Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [&] {
+      UnitBlock& unit = connected_unit(k.unit, k.name, k.unit == -4 ? 0 : 1);
+      unit.last_system_error = static_cast<std::uint32_t>(k.error);
+      report_io_failure(k.disposition, k.condition, unit);
+    });
+    EXPECT_EQ(c.status, condition_number(k.condition));
+    EXPECT_EQ(c.err, k.expected);
+  }
 }
 
 TEST(IoFailure, UnitWithoutANameAndNoUnitBlock) {
@@ -247,18 +266,6 @@ TEST(IoFailure, Dispositions) {
   });
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.err, "forrtl: Input/output error\r\r\n");
-}
-
-// A disposition that discards the unit still reports the name the unit had.
-TEST(IoFailure, DiscardedUnitReportedWithItsName) {
-  Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
-    UnitBlock& unit = connected_unit(-1, "/tmp/some/file", 1);
-    unit.last_system_error = ENOENT;
-    report_io_failure(Disposition::DiscardUnit, condition::kFileNotFound, unit);
-  });
-  EXPECT_EQ(c.status, 29);
-  EXPECT_EQ(c.err, "forrtl: No such file or directory\r\r\n"
-                   "forrtl: severe (29): file not found, unit -1, file /tmp/some/file\r\r\n");
 }
 
 // A unit on the standard error that owes a line end gets it before the report.
