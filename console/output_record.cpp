@@ -1,5 +1,6 @@
 #include "console/output_record.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/file_io.h"
@@ -14,12 +15,6 @@ RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t s
   if (r.ok) return kNoCondition;
   unit.last_system_error = static_cast<std::uint32_t>(r.error);
   return condition::kWriteError;
-}
-
-void empty_buffer(OutputFields& out) {
-  out.collected_length = 0;
-  out.record_start = 0;
-  out.position = 0;
 }
 
 // A file that the run writes ends with this run's output: cut once, after the first record.
@@ -42,15 +37,12 @@ RuntimeCondition end_record(UnitBlock& unit) {
   RuntimeCondition result = kNoCondition;
   if (!out.buffered) {
     result = write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
-    empty_buffer(out);
+    out.record_start = out.position = 0;
   } else {
-    out.collected_length = out.position;
+    out.collected_length = out.record_start = out.position;
     const std::size_t room_after = out.buffer.size() - end_of_characters;
     const std::size_t kept_room = 2 * static_cast<std::size_t>(out.maximum_record_length);
-    if (room_after > kept_room)
-      out.record_start = out.position;
-    else
-      result = flush_collected_records(unit);
+    if (room_after <= kept_room) result = flush_collected_records(unit);
   }
   if (result != kNoCondition) return result;
   return cut_after_first_record(unit);
@@ -61,7 +53,13 @@ RuntimeCondition flush_collected_records(UnitBlock& unit) {
   if (out.collected_length == 0) return kNoCondition;
   // The records leave the buffer even when the write fails: they are never written twice.
   RuntimeCondition result = write_through(unit, out.buffer.data(), out.collected_length);
-  empty_buffer(out);
+  // A record still being built moves to the start of the buffer.
+  const auto building_start = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.record_start);
+  const auto building_end = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.position);
+  std::copy(building_start, building_end, out.buffer.begin());
+  out.position -= out.record_start;
+  out.record_start = 0;
+  out.collected_length = 0;
   return result;
 }
 

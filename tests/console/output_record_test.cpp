@@ -80,6 +80,20 @@ TEST(OutputRecords, TheOwedLineEndFollowsTheCollectedRecords) {
   EXPECT_EQ(pipe.drain(), " prima\r\n\n");
 }
 
+TEST(OutputRecords, FlushingInTheMiddleOfAStatementKeepsTheRecordBeingBuilt) {
+  Pipe pipe;
+  OutputUnit out(pipe.path(), /*buffered=*/true);
+  ASSERT_EQ(write_line(out.unit, "uno"), kNoCondition);
+  begin_record(out.unit);
+  ASSERT_EQ(place_text(out.unit, "due"), kNoCondition);
+  EXPECT_TRUE(write_owed_line_end(out.unit));
+  EXPECT_EQ(pipe.drain(), " uno\r\n\n");
+  ASSERT_EQ(place_text(out.unit, "tre"), kNoCondition);
+  ASSERT_EQ(end_last_record(out.unit), kNoCondition);
+  ASSERT_EQ(flush_collected_records(out.unit), kNoCondition);
+  EXPECT_EQ(pipe.drain(), " duetre\r\n");
+}
+
 TEST(OutputRecords, AFileEndsWithThisRunsOutput) {
   std::string dir = jdtest::make_temporary_directory();
   for (bool buffered : {false, true}) {
