@@ -11,8 +11,7 @@ namespace jd {
 void close_all_units() {
   // The run-time keeps no counts of floating-point exceptions here, so the end of the run
   // has no summary to write.
-  if (!units_connected()) return;
-  set_units_connected(false);
+  if (!take_units_connected()) return;
   for (UnitBlock* unit : connected_units()) {
     RuntimeCondition failure = close_unit(*unit);
     // A severe condition ends the process in the report; the units after this one stay
