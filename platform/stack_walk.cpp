@@ -45,17 +45,25 @@ const char* program_path() { return g_program_path; }
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
   int n = ::backtrace(addresses_, static_cast<int>(kCapacity + 1));
-  // The first address is this constructor's own; the walk begins with its caller.
-  constexpr std::size_t kOwnFrames = 1;
-  if (n <= static_cast<int>(kOwnFrames)) return;
+  if (n <= 1) return;
   captured_ = static_cast<std::size_t>(n);
   count_ = captured_ > kCapacity ? kCapacity : captured_;
-  next_ = kOwnFrames;
+  // The list begins inside this constructor (or deeper, when the system's walker is wrapped);
+  // the walk begins with the constructor's caller.
+  const void* caller = __builtin_return_address(0);
+  std::size_t own_frames = 1;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (addresses_[i] == caller) {
+      own_frames = i;
+      break;
+    }
+  }
+  next_ = own_frames;
   if (context_ == nullptr) return;
   // A fault's address is on the list as it is. An exception raised by a call (whose context
   // is taken inside the raising routine) is found by the routine its address lies in.
   for (auto same : {same_address, same_routine}) {
-    for (std::size_t i = kOwnFrames; i < count_; ++i) {
+    for (std::size_t i = own_frames; i < count_; ++i) {
       if (same(addresses_[i], context_->instruction_address)) {
         context_index_ = i;
         next_ = i;
