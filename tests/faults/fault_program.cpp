@@ -183,10 +183,11 @@ constexpr Case kCases[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string_view wanted = argc > 1 ? argv[1] : "none";
+  const char* from_environment = std::getenv("FAULT_CASE");
+  std::string_view wanted = argc > 1 ? argv[1] : from_environment ? from_environment : "none";
   if (argc > 2) g_code = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0));
   for (const Case& c : kCases)
     if (c.name == wanted) jd::start_program(c.routine);
-  std::fprintf(stderr, "unknown case %s\n", argv[1]);
+  std::fprintf(stderr, "unknown case %.*s\n", static_cast<int>(wanted.size()), wanted.data());
   return 127;
 }
