@@ -55,6 +55,9 @@ struct DialogsCase {
 class NoErrorDialogs : public ::testing::TestWithParam<DialogsCase> {};
 
 TEST_P(NoErrorDialogs, SetsTheCoreFileLimitToZeroOnlyWhenOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer sets the core-file limit of the program to 0 itself";
+#endif
   rlimit saved{};
   getrlimit(RLIMIT_CORE, &saved);
   rlimit raised = saved;
