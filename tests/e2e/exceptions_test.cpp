@@ -183,14 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, Fault, ::testing::ValuesIn(kFaults),
                            return name;
                          });
 
+const std::string kFloatDivideLine = "forrtl: error (73): floating divide by zero\r\r\n";
+
 // A floating-point exception is of severity error: its report carries a traceback and the
 // run ends normally. (Start-up masks them all; the routine unmasks one on purpose.)
 TEST(FloatingPointException, IsReportedWithATracebackAndTheRunEndsNormally) {
   RunResult r = run_fault("float-divide");
   if (r.out.find("no-trap") != std::string::npos) GTEST_SKIP() << "no floating-point traps";
-  const std::string line = "forrtl: error (73): floating divide by zero\r\r\n";
-  ASSERT_EQ(r.err.substr(0, line.size()), line);
-  EXPECT_EQ(r.err.substr(line.size(), kTableHeader.size()), kTableHeader);
+  ASSERT_EQ(r.err.substr(0, kFloatDivideLine.size()), kFloatDivideLine);
+  EXPECT_EQ(r.err.substr(kFloatDivideLine.size(), kTableHeader.size()), kTableHeader);
   EXPECT_TRUE(routine_of(r).contains(first_frame(r.err).pc)) << r.out << r.err;
   EXPECT_EQ(r.exit_status, 0);
 }
@@ -198,7 +199,8 @@ TEST(FloatingPointException, IsReportedWithATracebackAndTheRunEndsNormally) {
 TEST(FloatingPointException, DebuggerModeReportsItAndPassesItOn) {
   RunResult r = run_fault("float-divide", {{"FOR__IS_DEBUGGER_PRESENT", "1"}});
   if (r.out.find("no-trap") != std::string::npos) GTEST_SKIP() << "no floating-point traps";
-  EXPECT_EQ(r.err.substr(0, 44), "forrtl: error (73): floating divide by zero\r\r");
+  EXPECT_EQ(r.err.substr(0, kFloatDivideLine.size()), kFloatDivideLine);
+  EXPECT_NE(r.err.find(kTableHeader), std::string::npos);
   EXPECT_EQ(r.signal, SIGFPE);
 }
 
