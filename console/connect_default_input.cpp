@@ -23,6 +23,8 @@ RuntimeCondition connect_default_input(UnitBlock& unit) {
   unit.opened_by_name = c.opened_by_name;
   unit.read_only = c.read_only;
   unit.record_kind = RecordKind::LfStream;
+  unit.input.standard_input_by_default =
+      !for_read && c.handle == platform::standard_handle(platform::StandardStream::Input);
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
   set_units_connected(true);
