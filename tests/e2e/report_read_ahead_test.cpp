@@ -52,5 +52,15 @@ TEST(ReportReadAhead, TerminalCannotTakeItBack) {
   EXPECT_TRUE(report::is_report(r.err, report::unit_line(28, "CLOSE error", -4, "CONIN$")));
 }
 
+// FOR_READ=CONIN$ reads the standard input in whole buffers; a pipe cannot take the bytes
+// after the last answer back, so closing the input unit fails with condition 28.
+TEST(ReportReadAhead, PipeCannotTakeItBack) {
+  Conversation c = whole_conversion();
+  RunResult r = report::run_with(c.input() + "left over\n", {{"FOR_READ", "CONIN$"}}, InputKind::Pipe);
+  EXPECT_EQ(r.exit_status, 28);
+  EXPECT_EQ(r.out, c.output());
+  EXPECT_TRUE(report::is_report(r.err, report::unit_line(28, "CLOSE error", -4, "CONIN$")));
+}
+
 }  // namespace
 }  // namespace jdtest
