@@ -17,16 +17,29 @@ using report::kEndOfInput;
 using report::unit_line;
 
 TEST(FaultsInput, AReadThatFailsIsConditionThirtyNineAfterTheSystemsText) {
-  Conversation c;
-  c.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay);
+  Conversation reset;
+  reset.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay);
   RunOptions o;
-  o.input = c.input();
+  o.input = reset.input();
   o.input_kind = InputKind::ResetSocket;  // the day's read fails: the peer reset the connection
-  const RunResult r = run_program(o);
-  EXPECT_EQ(r.exit_status, 39);
-  EXPECT_EQ(r.out, c.output());
-  EXPECT_TRUE(is_report(r.err, "forrtl: Connection reset by peer\r\r\n" +
-                                   unit_line(39, "error during read", -4, "CONIN$")));
+  const struct {
+    const char* what;
+    RunResult run;
+    std::string records_before;
+    const char* system_text;
+  } cases[] = {
+      {"a socket reset by its peer", run_program(o), reset.output(), "Connection reset by peer"},
+      {"a directory as standard input",
+       report::run_script("exec \"$0\" <\"$1\"", make_temporary_directory(), ""),
+       Conversation().says(says::kYear).output(), "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run.exit_status, 39);
+    EXPECT_EQ(c.run.out, c.records_before);
+    EXPECT_TRUE(is_report(c.run.err, "forrtl: " + std::string(c.system_text) + "\r\r\n" +
+                                         unit_line(39, "error during read", -4, "CONIN$")));
+  }
 }
 
 // How a line holding one byte and then the end of the input ends the run.
