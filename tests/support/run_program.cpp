@@ -110,7 +110,15 @@ bool memory_is_instrumented() {
 }
 
 bool can_run_unprivileged() {
-  return getuid() != 0 || getpwnam("nobody") != nullptr;
+  if (getuid() != 0) return true;
+  if (getpwnam("nobody") == nullptr) return false;
+  // The user must reach the program: every directory on its path searchable by others.
+  std::string path = JDCONVERT_PROGRAM;
+  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    struct stat info {};
+    if (stat(path.substr(0, slash).c_str(), &info) != 0 || !(info.st_mode & S_IXOTH)) return false;
+    if (slash == std::string::npos) return true;
+  }
 }
 
 std::string make_temporary_directory() {
