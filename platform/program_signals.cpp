@@ -142,17 +142,6 @@ void restore_handlers() {
     sigaction(kFaultSignals[i], &g_region.previous[i], nullptr);
 }
 
-int signal_number_of(ConsultedSignal signal) {
-  switch (signal) {
-    case ConsultedSignal::Interrupt: return SIGINT;
-    case ConsultedSignal::Break: return SIGQUIT;
-    case ConsultedSignal::AccessViolation: return SIGSEGV;
-    case ConsultedSignal::IllegalInstruction: return SIGILL;
-    case ConsultedSignal::FloatingPoint: return SIGFPE;
-  }
-  return SIGSEGV;
-}
-
 }  // namespace
 
 bool run_guarded(void (*body)(), ExceptionFilter filter) {
@@ -180,11 +169,8 @@ int offer_run_time_exception(const ExceptionContext& exception) {
   return result;
 }
 
-bool program_has_own_handler(ConsultedSignal signal) {
-  struct sigaction action {};
-  if (sigaction(signal_number_of(signal), nullptr, &action) != 0) return false;
-  if ((action.sa_flags & SA_SIGINFO) != 0) return action.sa_sigaction != on_fault_signal;
-  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+bool is_program_exception_handler(const void* handler) {
+  return handler == reinterpret_cast<const void*>(&on_fault_signal);
 }
 
 }  // namespace jd::platform

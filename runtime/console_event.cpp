@@ -2,7 +2,7 @@
 
 #include "platform/console_signals.h"
 #include "platform/process.h"
-#include "platform/program_signals.h"
+#include "platform/signal_disposition.h"
 #include "runtime/close_all_units.h"
 #include "runtime/report_condition.h"
 
