@@ -48,6 +48,9 @@ void find_stack_bounds() {
   pthread_attr_destroy(&attributes);
 }
 
+// A fault there is the stack failing to grow: at most the kernel's gap below the lowest
+// address the stack may reach (its size limit), or inside that reach (another mapping in
+// the way).
 bool in_stack_guard_area(const void* address) {
   auto at = reinterpret_cast<std::uintptr_t>(address);
   return g_region.stack_high != 0 && at >= g_region.stack_low && at < g_region.stack_high;
