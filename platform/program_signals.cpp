@@ -102,17 +102,24 @@ void disarm_alignment_check() {
 #endif
 }
 
-void on_fault_signal(int signal_number, siginfo_t* info, void* ucontext) {
+void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
   if (!on_region_thread()) {
     pass_to_default_action(signal_number);
     return;
   }
-  disarm_alignment_check();
   ExceptionContext exception =
       exception_context_at(exception_code_of(signal_number, *info), ucontext, info->si_addr);
   int result = g_region.filter(exception);
   if (result == kExecuteHandler) siglongjmp(g_region.exit_point, 1);
   if (result == kContinueSearch) pass_to_default_action(signal_number);
+}
+
+// Nothing may touch memory before the alignment check is off: not even the bookkeeping
+// that a sanitizer adds to a function's frame.
+__attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number,
+                                                              siginfo_t* info, void* ucontext) {
+  disarm_alignment_check();
+  handle_fault(signal_number, info, ucontext);
 }
 
 void provide_alternate_stack() {
