@@ -102,7 +102,8 @@ Connection connect_by_name(std::string_view variable_value) {
 }
 
 Connection connect_console(platform::StandardStream stream, std::string_view console_name) {
-  if (platform::standard_handle(stream) == platform::kNoHandle) return connect_console_by_name(console_name);
+  if (platform::standard_handle(stream) == platform::kNoHandle)
+    return connect_console_by_name(console_name);
   return standard(stream, console_name);
 }
 

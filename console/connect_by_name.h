@@ -15,7 +15,7 @@ struct Connection {
   bool opened_by_name = false;  // a handle of the run's own, closed at the end of the run
   bool read_only = false;       // only the read-only retry succeeded
   RuntimeCondition failure = kNoCondition;  // the condition of a failed open
-  int system_error = 0;         // kept as the unit's last system error for some failures
+  int system_error = 0;  // kept as the unit's last system error for some failures
 };
 
 // Connects by the value of FOR_READ or FOR_PRINT: trims it, consults the device table,

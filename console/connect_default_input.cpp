@@ -15,7 +15,7 @@ constexpr std::string_view kConsoleInput = "CONIN$";
 RuntimeCondition connect_default_input(UnitBlock& unit) {
   std::optional<std::string> for_read = platform::environment_value("FOR_READ");
   Connection c = for_read ? connect_by_name(*for_read)
-                         : connect_console(platform::StandardStream::Input, kConsoleInput);
+                          : connect_console(platform::StandardStream::Input, kConsoleInput);
   unit.file_name = c.file_name;
   unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
   if (c.failure != kNoCondition) return c.failure;

@@ -20,8 +20,9 @@ OutputSettings output_settings_from_environment() {
 }
 
 RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& settings) {
-  Connection c = settings.for_print ? connect_by_name(*settings.for_print)
-                                  : connect_console(platform::StandardStream::Output, kConsoleOutput);
+  Connection c = settings.for_print
+                     ? connect_by_name(*settings.for_print)
+                     : connect_console(platform::StandardStream::Output, kConsoleOutput);
   unit.file_name = c.file_name;
   unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
   if (c.failure != kNoCondition) return c.failure;

@@ -39,7 +39,8 @@ RuntimeCondition end_record(UnitBlock& unit) {
   out.buffer[out.position++] = '\n';
   RuntimeCondition result = kNoCondition;
   if (!out.buffered) {
-    result = write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
+    result =
+        write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
     out.record_start = out.position = 0;
   } else {
     out.collected_length = out.record_start = out.position;

@@ -6,8 +6,8 @@ namespace jd {
 namespace {
 
 // Both enter the computation in single precision; their products are formed in double.
-constexpr float kDaysPerYear = 365.25f;     // exact
-constexpr float kDaysPerMonth = 30.6001f;   // the nearest single-precision value
+constexpr float kDaysPerYear = 365.25f;    // exact
+constexpr float kDaysPerMonth = 30.6001f;  // the nearest single-precision value
 constexpr double kDayCountOffset = 1720994.5;
 constexpr float kHoursPerDay = 24.0f;
 constexpr float kMinutesPerDay = 1440.0f;

@@ -25,7 +25,7 @@ struct GuardedRegion {
   pthread_t thread{};
   ExceptionFilter filter = nullptr;
   sigjmp_buf exit_point;
-  std::uintptr_t stack_low = 0;   // the stack of the region's thread, with its guard gap
+  std::uintptr_t stack_low = 0;  // the stack of the region's thread, with its guard gap
   std::uintptr_t stack_high = 0;
   struct sigaction previous[kFaultSignalCount];
 };
@@ -58,10 +58,8 @@ bool in_stack_guard_area(const void* address) {
 
 std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
   switch (signal_number) {
-    case SIGSEGV:
-      return in_stack_guard_area(info.si_addr) ? 0xC00000FDu : 0xC0000005u;
-    case SIGBUS:
-      return info.si_code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+    case SIGSEGV: return in_stack_guard_area(info.si_addr) ? 0xC00000FDu : 0xC0000005u;
+    case SIGBUS: return info.si_code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
     case SIGILL:
       return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? 0xC0000096u : 0xC000001Du;
     case SIGFPE:
@@ -76,10 +74,8 @@ std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
         case FPE_FLTSUB: return 0xC000008Cu;
         default: return 0xC0000090u;
       }
-    case SIGTRAP:
-      return info.si_code == TRAP_TRACE ? 0x80000004u : 0x80000003u;
-    default:
-      return 0;
+    case SIGTRAP: return info.si_code == TRAP_TRACE ? 0x80000004u : 0x80000003u;
+    default: return 0;
   }
 }
 
@@ -116,8 +112,8 @@ void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
 
 // Nothing may touch memory before the alignment check is off: not even the bookkeeping
 // that a sanitizer adds to a function's frame.
-__attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number,
-                                                              siginfo_t* info, void* ucontext) {
+__attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number, siginfo_t* info,
+                                                             void* ucontext) {
   disarm_alignment_check();
   handle_fault(signal_number, info, ucontext);
 }
@@ -125,8 +121,8 @@ __attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number,
 void provide_alternate_stack() {
   static void* stack = nullptr;
   if (stack == nullptr) {
-    stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                 -1, 0);
     if (stack == MAP_FAILED) {
       stack = nullptr;
       return;

@@ -7,9 +7,9 @@
 namespace jd::platform {
 
 // The filter's results.
-inline constexpr int kExecuteHandler = 1;     // leave the guarded region
-inline constexpr int kContinueSearch = 0;     // the system's handling: the default action
-inline constexpr int kContinueExecution = -1; // go on where the exception occurred
+inline constexpr int kExecuteHandler = 1;      // leave the guarded region
+inline constexpr int kContinueSearch = 0;      // the system's handling: the default action
+inline constexpr int kContinueExecution = -1;  // go on where the exception occurred
 
 using ExceptionFilter = int (*)(const ExceptionContext& exception);
 

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <link.h>
 #include <limits.h>
+#include <link.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -92,8 +92,10 @@ bool StackWalk::step(StackFrame& frame) {
   void* where = reinterpret_cast<void*>(frame.instruction_address);
   if (::dladdr1(where, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0) {
     frame.in_program_image = module != nullptr && module->l_name[0] == '\0';
-    if (frame.in_program_image && g_program_path[0] != '\0') frame.module_path = g_program_path;
-    else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0') frame.module_path = info.dli_fname;
+    if (frame.in_program_image && g_program_path[0] != '\0')
+      frame.module_path = g_program_path;
+    else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0')
+      frame.module_path = info.dli_fname;
   }
   return true;
 }

@@ -19,11 +19,8 @@ bool on_console_event(int event) {
       if (platform::program_has_own_handler(platform::ConsultedSignal::Break)) return false;
       name = "control-BREAK";
       break;
-    case platform::kWindowCloseEvent:
-      name = "window-CLOSE";
-      break;
-    default:
-      return false;
+    case platform::kWindowCloseEvent: name = "window-CLOSE"; break;
+    default: return false;
   }
   report_condition(condition::kConsoleEvent, {name});
   end_after_console_event(static_cast<std::uint32_t>(event));
