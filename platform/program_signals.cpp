@@ -16,9 +16,9 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 constexpr int kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
 
 // The reports run on this stack after a fault: the traceback and the report buffer need room.
-constexpr std::size_t kAlternateStackSize = 256 * 1024;
+constexpr std::size_t kAlternateStackSize = std::size_t{256} * 1024;
 // Below the lowest address the main thread's stack may grow to, the kernel keeps a gap.
-constexpr std::uintptr_t kStackGuardGap = 1024 * 1024;
+constexpr std::uintptr_t kStackGuardGap = std::uintptr_t{1024} * 1024;
 
 struct GuardedRegion {
   bool active = false;
