@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all run test build build-asan deps bench fuzz clean
+.PHONY: all run test build build-asan deps bench fuzz clean lint lint-format lint-tidy
 
 all: build
 
@@ -32,6 +32,28 @@ build-asan: $(ASAN_BUILD)/Makefile
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The style and the checks the code is held to: clang-format over every tracked source,
+# clang-tidy (.clang-tidy, every finding an error) over the program's own code.
+CLANG_FORMAT ?= clang-format
+CLANG_TIDY   ?= clang-tidy
+
+lint: lint-format lint-tidy
+
+lint-format: | deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run --Werror
+
+# A build directory configured before the database was exported gets it on a new configure.
+$(BUILD)/compile_commands.json: | $(BUILD)/Makefile
+	test -f $@ || cmake -S . -B $(BUILD)
+
+# clang-tidy counts the compiler's silenced warnings on each file; only findings are shown.
+lint-tidy: private SHELL := /bin/bash
+lint-tidy: private .SHELLFLAGS := -o pipefail -c
+lint-tidy: $(BUILD)/compile_commands.json
+	git ls-files -z 'console/*.cpp' 'dialogue/*.cpp' 'platform/*.cpp' 'runtime/*.cpp' main.cpp \
+	  | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
+	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
