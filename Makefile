@@ -33,5 +33,17 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# `make install PREFIX=...` puts the program in $(PREFIX)/bin and its manual page in
+# $(PREFIX)/share/man/man1; `make package` builds jdconvert_<version>_<arch>.deb in $(BUILD).
+PREFIX ?= /usr/local
+.PHONY: install package
+
+install: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target jdconvert
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target package
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
