@@ -1,0 +1,61 @@
+#include "console/connect_default_output.h"
+
+#include <new>
+
+#include "console/connect_by_name.h"
+#include "console/unit_table.h"
+#include "platform/environment.h"
+#include "platform/file_type.h"
+#include "runtime/environment_switch.h"
+
+namespace jd {
+namespace {
+
+constexpr std::string_view kConsoleOutput = "CONOUT$";
+
+Connection standard_output() {
+  platform::Handle handle = platform::standard_handle(platform::StandardStream::Output);
+  if (handle == platform::kNoHandle) return connect_console_by_name(kConsoleOutput);
+  Connection c;
+  c.handle = handle;
+  c.file_name = kConsoleOutput;
+  return c;
+}
+
+}  // namespace
+
+OutputSettings output_settings_from_environment() {
+  return {platform::environment_value("FOR_PRINT"), environment_switch("FORT_BUFFERED")};
+}
+
+RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& settings) {
+  Connection c = settings.for_print ? connect_by_name(*settings.for_print) : standard_output();
+  unit.file_name = c.file_name;
+  unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
+  if (c.failure != kNoCondition) return c.failure;
+  unit.handle = c.handle;
+  unit.opened_by_name = c.opened_by_name;
+  unit.read_only = c.read_only;
+
+  OutputFields& out = unit.output;
+  out.buffered = settings.buffered;
+  out.cut_after_first_record = platform::file_type(unit.handle) == platform::FileType::Disk;
+  unit.record_kind = RecordKind::CrLfStream;
+  out.maximum_record_length = kOutputMaximumRecordLength;
+  out.line_length = kOutputLineLength;
+  try {
+    out.buffer.assign(kOutputBufferSize, ' ');
+  } catch (const std::bad_alloc&) {
+    return condition::kNoMemory;
+  }
+  out.record_start = out.position = out.collected_length = 0;
+  unit.connected = true;
+  set_units_connected(true);
+  return kNoCondition;
+}
+
+RuntimeCondition connect_default_output(UnitBlock& unit) {
+  return connect_output_unit(unit, output_settings_from_environment());
+}
+
+}  // namespace jd

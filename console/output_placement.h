@@ -1,0 +1,24 @@
+// Laying the items of a free-form output statement out in records.
+#pragma once
+
+#include <string_view>
+
+#include "console/output_statement.h"
+#include "console/unit_block.h"
+#include "runtime/runtime_condition.h"
+
+namespace jd {
+
+// A new record: no character yet, the leading blank pending, every position of the line free.
+void begin_record(UnitBlock& unit);
+
+// Places an item in the record being built, ending records that it fills. The condition
+// is that of a record that could not be written; the item is then not placed further.
+RuntimeCondition place_text(UnitBlock& unit, std::string_view text);
+RuntimeCondition place_double(UnitBlock& unit, double value);
+RuntimeCondition place_item(UnitBlock& unit, const OutputItem& item);
+
+// The statement's last record: a record that holds nothing gets its leading blank, then ends.
+RuntimeCondition end_last_record(UnitBlock& unit);
+
+}  // namespace jd

@@ -1,0 +1,71 @@
+#include "console/output_record.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/file_io.h"
+#include "platform/file_position.h"
+
+namespace jd {
+namespace {
+
+// One system write; a failure keeps the system's code as the unit's last system error.
+RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
+  platform::IoResult r = platform::write_all(unit.handle, bytes, size);
+  if (r.ok) return kNoCondition;
+  unit.last_system_error = static_cast<std::uint32_t>(r.error);
+  return condition::kWriteError;
+}
+
+// A file that the run writes ends with this run's output: cut once, after the first record.
+RuntimeCondition cut_after_first_record(UnitBlock& unit) {
+  if (!unit.output.cut_after_first_record) return kNoCondition;
+  unit.output.cut_after_first_record = false;
+  int error = 0;
+  if (platform::cut_file_here(unit.handle, &error)) return kNoCondition;
+  unit.last_system_error = static_cast<std::uint32_t>(error);
+  return condition::kWriteError;
+}
+
+}  // namespace
+
+RuntimeCondition end_record(UnitBlock& unit) {
+  OutputFields& out = unit.output;
+  const std::size_t end_of_characters = out.position;
+  out.buffer[out.position++] = '\r';
+  out.buffer[out.position++] = '\n';
+  RuntimeCondition result = kNoCondition;
+  if (!out.buffered) {
+    result = write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
+    out.record_start = out.position = 0;
+  } else {
+    out.collected_length = out.record_start = out.position;
+    const std::size_t room_after = out.buffer.size() - end_of_characters;
+    const std::size_t kept_room = 2 * static_cast<std::size_t>(out.maximum_record_length);
+    if (room_after <= kept_room) result = flush_collected_records(unit);
+  }
+  if (result != kNoCondition) return result;
+  return cut_after_first_record(unit);
+}
+
+RuntimeCondition flush_collected_records(UnitBlock& unit) {
+  OutputFields& out = unit.output;
+  if (out.collected_length == 0) return kNoCondition;
+  // The records leave the buffer even when the write fails: they are never written twice.
+  RuntimeCondition result = write_through(unit, out.buffer.data(), out.collected_length);
+  // A record still being built moves to the start of the buffer.
+  const auto building_start = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.record_start);
+  const auto building_end = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.position);
+  std::copy(building_start, building_end, out.buffer.begin());
+  out.position -= out.record_start;
+  out.record_start = 0;
+  out.collected_length = 0;
+  return result;
+}
+
+bool write_owed_line_end(UnitBlock& unit) {
+  if (flush_collected_records(unit) != kNoCondition) return false;
+  return write_through(unit, "\n", 1) == kNoCondition;
+}
+
+}  // namespace jd

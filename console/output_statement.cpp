@@ -1,0 +1,61 @@
+#include "console/output_statement.h"
+
+#include "console/connect_default_output.h"
+#include "console/output_placement.h"
+#include "console/unit_table.h"
+#include "runtime/report_condition.h"
+#include "runtime/report_io_failure.h"
+
+namespace jd {
+namespace {
+
+// Raises the statement's condition; the statement places and writes nothing more.
+bool failed(OutputContext& context, RuntimeCondition failure, Disposition disposition) {
+  if (failure == kNoCondition) return false;
+  context.pending = failure;
+  report_io_failure(disposition, failure, *context.unit);
+  return true;
+}
+
+void place(OutputContext& context, const OutputItem& item, bool more_follow) {
+  UnitBlock& unit = *context.unit;
+  if (failed(context, place_item(unit, item), Disposition::ReleaseStatement)) return;
+  if (more_follow) return;
+  RuntimeCondition failure = end_last_record(unit);
+  unit.in_use = false;
+  failed(context, failure, Disposition::ReleaseStatement);
+}
+
+}  // namespace
+
+void write_free_form(OutputContext& context, std::int32_t unit_number, const OutputItem& item,
+                     bool more_follow) {
+  if (UnitBlock* held = find_unit(unit_number); held && held->in_use) {
+    report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
+    return;
+  }
+  UnitBlock* unit = obtain_unit(unit_number);
+  if (!unit) {
+    report_condition(condition::kNoMemory, {unit_number, "unknown"});
+    return;
+  }
+  context.unit = unit;
+  context.pending = kNoCondition;
+  unit->in_use = true;
+  if (!unit->connected &&
+      failed(context, connect_default_output(*unit), Disposition::DiscardUnit))
+    return;
+  if (unit->read_only &&
+      failed(context, condition::kWriteToReadOnly, Disposition::ReleaseStatement))
+    return;
+  begin_record(*unit);
+  place(context, item, more_follow);
+}
+
+void write_next_item(OutputContext& context, const OutputItem& item, bool more_follow) {
+  // A statement that a failure has ended takes no further item.
+  if (!context.unit || context.pending != kNoCondition) return;
+  place(context, item, more_follow);
+}
+
+}  // namespace jd

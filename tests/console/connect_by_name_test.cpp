@@ -1,0 +1,197 @@
+#include "console/connect_by_name.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "console/open_failure_condition.h"
+#include "support/run_program.h"
+
+namespace jd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every case runs in a fresh directory, so relative names create nothing elsewhere.
+class ConnectByName : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    directory_ = fs::path(jdtest::make_temporary_directory());
+    fs::current_path(directory_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(directory_);
+  }
+  std::string in_directory(const std::string& name) const { return (directory_ / name).string(); }
+
+  fs::path previous_;
+  fs::path directory_;
+};
+
+void close_if_opened(const Connection& c) {
+  if (c.opened_by_name) close(c.handle);
+}
+
+struct StandardCase {
+  std::string value;
+  platform::Handle handle;
+  std::string file_name;
+};
+
+TEST_F(ConnectByName, StandardDevicesUseTheStandardHandlesAndKeepTheNameAsGiven) {
+  const StandardCase cases[] = {
+      {"con", 1, "con"},
+      {"CON", 1, "CON"},
+      {"  CONOUT$  ", 1, "CONOUT$"},
+      {"User", 1, "User"},
+      {"ERR", 2, "ERR"},
+      {"conin$", 0, "conin$"},
+      {"con.txt", 1, "con"},              // CON keeps being a device behind an extension
+      {"ERR.", 2, "ERR"},                  // an empty extension is no extension
+      {std::string("con\0\0  \0", 8), 1, "con"},  // trailing NULs and blanks go
+  };
+  for (const auto& c : cases) {
+    Connection got = connect_by_name(c.value);
+    EXPECT_EQ(got.handle, c.handle) << c.value;
+    EXPECT_EQ(got.file_name, c.file_name) << c.value;
+    EXPECT_FALSE(got.opened_by_name) << c.value;
+    EXPECT_EQ(got.failure, kNoCondition) << c.value;
+  }
+}
+
+TEST_F(ConnectByName, OnlySomeDevicesStayDevicesBehindAnExtension) {
+  // A device is named without its extension; a file by its full path. Whether the device
+  // itself opens depends on the machine, so only the name is compared.
+  const struct {
+    std::string value;
+    bool device;
+    std::string name;
+  } cases[] = {
+      {"nul.dat", true, "nul"},       {"PRN.txt", true, "PRN"},
+      {"aux.1", true, "aux"},         {"Com4.log", true, "Com4"},
+      {"err.log", false, "err.log"},  {"USER.txt", false, "USER.txt"},
+      {"line.txt", false, "line.txt"}, {"LPT1.txt", false, "LPT1.txt"},
+      {"conout$.x", false, "conout$.x"}, {"CONIN$.x", false, "CONIN$.x"},
+      {"con.txt.log", false, "con.txt.log"}, {"COM5", false, "COM5"},
+  };
+  for (const auto& c : cases) {
+    Connection got = connect_by_name(c.value);
+    EXPECT_EQ(got.file_name, c.device ? c.name : in_directory(c.name)) << c.value;
+    close_if_opened(got);
+  }
+}
+
+TEST_F(ConnectByName, NulOpensTheNullDeviceByName) {
+  Connection got = connect_by_name(" Nul ");
+  ASSERT_EQ(got.failure, kNoCondition);
+  EXPECT_TRUE(got.opened_by_name);
+  EXPECT_EQ(got.file_name, "Nul");
+  struct stat st, null_st;
+  ASSERT_EQ(fstat(got.handle, &st), 0);
+  ASSERT_EQ(stat("/dev/null", &null_st), 0);
+  EXPECT_EQ(st.st_rdev, null_st.st_rdev);
+  close_if_opened(got);
+}
+
+TEST_F(ConnectByName, AFileIsCreatedAndNamedByItsFullPath) {
+  Connection got = connect_by_name("  sub/../out.txt ");
+  ASSERT_EQ(got.failure, kNoCondition);
+  EXPECT_TRUE(got.opened_by_name);
+  EXPECT_FALSE(got.read_only);
+  EXPECT_EQ(got.file_name, in_directory("out.txt"));
+  EXPECT_TRUE(fs::exists(directory_ / "out.txt"));
+  EXPECT_EQ(write(got.handle, "x", 1), 1);  // opened for writing
+  close_if_opened(got);
+}
+
+struct FailureCase {
+  std::string what;
+  std::string value;
+  RuntimeCondition condition;
+  int kept_error;
+};
+
+TEST_F(ConnectByName, FailedOpensGiveTheirConditionAndKeepOnlyUnknownCodes) {
+  fs::create_directory(directory_ / "dir");
+  std::string long_name;  // short components, so only the length can be wrong with it
+  while (long_name.size() < 300) long_name += "d/";
+  long_name += "f";
+  const FailureCase cases[] = {
+      {"missing directory", "missing/out.txt", condition::kFileNotFound, 0},
+      {"a directory", "dir", condition::kOpenFailure, EISDIR},
+      {"more than 256 characters", long_name, condition::kFileNameError, 0},
+      {"empty value", "", condition::kFileNotFound, 0},
+      {"blanks only", "    ", condition::kFileNotFound, 0},
+  };
+  for (const auto& c : cases) {
+    Connection got = connect_by_name(c.value);
+    EXPECT_EQ(got.failure, c.condition) << c.what;
+    EXPECT_EQ(got.system_error, c.kept_error) << c.what;
+    EXPECT_EQ(got.handle, platform::kNoHandle) << c.what;
+    EXPECT_FALSE(got.opened_by_name) << c.what;
+  }
+  EXPECT_EQ(connect_by_name("missing/out.txt").file_name, in_directory("missing/out.txt"));
+  Connection too_long = connect_by_name(long_name);
+  EXPECT_EQ(too_long.file_name.size(), 256u);
+}
+
+TEST_F(ConnectByName, AFileThatRefusesWritingIsOpenedReadOnly) {
+  // Root writes any file a mode forbids; a read-only attribute file of the kernel refuses it.
+  std::string name = in_directory("locked.txt");
+  jdtest::write_file(name, "kept");
+  chmod(name.c_str(), 0444);
+  if (geteuid() == 0) name = "/sys/devices/system/cpu/online";
+  Connection got = connect_by_name(name);
+  if (got.failure == kNoCondition && !got.read_only) {
+    close_if_opened(got);
+    GTEST_SKIP() << "no file here refuses writing";
+  }
+  ASSERT_EQ(got.failure, kNoCondition);
+  EXPECT_TRUE(got.read_only);
+  EXPECT_TRUE(got.opened_by_name);
+  EXPECT_EQ(got.system_error, 0);
+  close_if_opened(got);
+}
+
+TEST(ConnectConsoleByName, WithoutATerminalTheConsoleIsNoSuchDevice) {
+  EXPECT_EXIT(
+      {
+        setsid();  // a new session has no controlling terminal: /dev/tty answers ENXIO
+        Connection got = connect_console_by_name("CONOUT$");
+        bool ok = got.failure == condition::kNoSuchDevice && got.system_error == 0 &&
+                  got.file_name == "CONOUT$" && got.handle == platform::kNoHandle;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OpenFailureCondition, EachClassOfSystemErrorHasItsCondition) {
+  const struct {
+    int error;
+    RuntimeCondition condition;
+    bool keeps;
+  } cases[] = {
+      {ENOENT, condition::kFileNotFound, false},     {ENOTDIR, condition::kFileNotFound, false},
+      {EACCES, condition::kPermissionDenied, false}, {EPERM, condition::kPermissionDenied, false},
+      {EROFS, condition::kPermissionDenied, false},  {ENXIO, condition::kNoSuchDevice, false},
+      {ENODEV, condition::kNoSuchDevice, false},     {EEXIST, condition::kCannotOverwrite, false},
+      {ENAMETOOLONG, condition::kFileNameError, false}, {EINVAL, condition::kFileNameError, false},
+      {ELOOP, condition::kFileNameError, false},     {EMFILE, condition::kOpenFailure, false},
+      {ENFILE, condition::kOpenFailure, false},      {EISDIR, condition::kOpenFailure, true},
+      {EIO, condition::kOpenFailure, true},          {ETXTBSY, condition::kOpenFailure, true},
+  };
+  for (const auto& c : cases) {
+    OpenFailure got = open_failure_condition(c.error);
+    EXPECT_EQ(got.condition, c.condition) << c.error;
+    EXPECT_EQ(got.keeps_system_error, c.keeps) << c.error;
+  }
+}
+
+}  // namespace
+}  // namespace jd

@@ -1,0 +1,116 @@
+// Where the dialogue goes: the standard output, or the file or device FOR_PRINT names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output_runs.h"
+#include "support/run_program.h"
+
+namespace jdtest {
+namespace {
+
+using output::kWholeRun;
+using output::run_redirected;
+using output::run_with;
+using output::starts_with;
+
+class OutputConnection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console_ = run_with({});
+    ASSERT_EQ(console_.exit_status, 0) << console_.err;
+    ASSERT_FALSE(console_.out.empty());
+  }
+  RunResult console_;  // what the console shows of a whole run
+};
+
+TEST_F(OutputConnection, AFileNamedByForPrintEndsWithExactlyTheConsoleBytes) {
+  std::string path = make_temporary_directory() + "/dialogo.txt";
+  write_file(path, std::string(20000, '#'));  // older and longer contents
+  RunResult r = run_with({{"FOR_PRINT", "  " + path + "  "}});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file(path), console_.out);
+}
+
+TEST_F(OutputConnection, ConAndConoutNameTheStandardOutput) {
+  for (const char* name : {"con", "CONOUT$", "con.txt", "user"}) {
+    RunResult r = run_with({{"FOR_PRINT", name}});
+    EXPECT_EQ(r.exit_status, 0) << name;
+    EXPECT_EQ(r.out, console_.out) << name;
+  }
+}
+
+TEST_F(OutputConnection, NulSwallowsTheDialogue) {
+  RunResult r = run_with({{"FOR_PRINT", "nul.txt"}});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(OutputConnection, AStandardOutputRedirectedToADiskFileGetsTheConsoleBytes) {
+  RunOptions o;
+  o.input = kWholeRun;
+  o.output_kind = OutputKind::File;
+  RunResult to_file = run_program(o);
+  EXPECT_EQ(to_file.out, console_.out);
+  // Opened without truncation, the file still ends with this run's output.
+  std::string path = make_temporary_directory() + "/stdout.txt";
+  write_file(path, std::string(20000, '#'));
+  RunResult r = run_redirected("1<>", path);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(path), console_.out);
+}
+
+TEST_F(OutputConnection, AFailingWriteIsConditionThirtyEightNamingTheUnitsFile) {
+  const struct {
+    const char* for_print;  // nullptr: not set
+    std::string file;
+  } cases[] = {{nullptr, "CONOUT$"}, {"con", "con"}};
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> env;
+    if (c.for_print) env["FOR_PRINT"] = c.for_print;
+    RunResult r = run_redirected(">", "/dev/full", env);
+    EXPECT_EQ(r.exit_status, 38) << c.file;
+    EXPECT_TRUE(starts_with(r.err, "forrtl: No space left on device\r\r\n"
+                                   "forrtl: severe (38): error during write, unit -1, file " +
+                                       c.file + "\r\r\n"))
+        << r.err;
+  }
+}
+
+TEST_F(OutputConnection, ANameThatCannotBeOpenedEndsTheRunBeforeAnyOutput) {
+  std::string dir = make_temporary_directory();
+  std::string long_name = "x/";
+  while (long_name.size() < 300) long_name += "x/";
+  long_name += "f";
+  const struct {
+    const char* what;
+    std::string for_print;
+    int status;
+    std::string err_start;
+  } cases[] = {
+      {"a directory", dir, 30,
+       "forrtl: Is a directory\r\r\nforrtl: severe (30): open failure, unit -1, file " + dir +
+           "\r\r\n"},
+      {"a missing directory, named by its full path", "missing/out.txt", 29,
+       "forrtl: severe (29): file not found, unit -1, file " + dir + "/missing/out.txt\r\r\n"},
+      {"a name of 300 characters", long_name, 43,
+       "forrtl: severe (43): file name specification error, unit -1, file "},
+      {"blanks only: the empty name is not found", "   ", 29,
+       "forrtl: severe (29): file not found, unit -1, file \"Unknown\"\r\r\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = kWholeRun;
+    o.environment = {{"FOR_PRINT", c.for_print}};
+    o.working_directory = dir;
+    RunResult r = run_program(o);
+    EXPECT_EQ(r.exit_status, c.status) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_TRUE(starts_with(r.err, c.err_start)) << c.what << "\n" << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace jdtest
