@@ -1,6 +1,7 @@
 #include "console/unit_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <new>
@@ -13,7 +14,7 @@ std::map<std::int32_t, std::unique_ptr<UnitBlock>>& table() {
   return units;
 }
 
-bool g_units_connected = false;
+std::atomic<bool> g_units_connected{false};
 
 }  // namespace
 
@@ -44,6 +45,7 @@ std::vector<UnitBlock*> connected_units() {
 
 bool units_connected() { return g_units_connected; }
 void set_units_connected(bool connected) { g_units_connected = connected; }
+bool take_units_connected() { return g_units_connected.exchange(false); }
 
 void forget_all_units() {
   table().clear();

@@ -21,6 +21,9 @@ std::vector<UnitBlock*> connected_units();
 // Set when the run-time connects any unit; close_all_units works only while it is set.
 bool units_connected();
 void set_units_connected(bool connected);
+// Clears the flag and gives back whether it was set, in one step: of two threads that end the
+// run at once, only one finds it set.
+bool take_units_connected();
 
 // Forgets every unit (for tests that run several statements' worth of runs in one process).
 void forget_all_units();

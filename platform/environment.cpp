@@ -18,14 +18,20 @@ bool same_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::string> environment_value(std::string_view name) {
+const char* environment_text(std::string_view name) {
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view text(*entry);
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) continue;
-    if (same_name(text.substr(0, eq), name)) return std::string(text.substr(eq + 1));
+    if (same_name(text.substr(0, eq), name)) return *entry + eq + 1;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<std::string> environment_value(std::string_view name) {
+  const char* value = environment_text(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
 }
 
 }  // namespace jd::platform

@@ -19,12 +19,26 @@ SystemErrorClass classify_system_error(int code) {
 
 int broken_pipe_code() { return EPIPE; }
 
+std::size_t copy_system_message_text(int code, char* buffer, std::size_t size) {
+  if (size == 0) return 0;
+  char scratch[256];
+  // The GNU strerror_r gives back a pointer that may or may not be the scratch buffer.
+  const char* text = strerror_r(code, scratch, sizeof scratch);
+  if (text == nullptr || *text == '\0') {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::size_t length = 0;
+  for (const char* part : {text, "\r\n"})
+    for (const char* c = part; *c != '\0' && length + 1 < size; ++c) buffer[length++] = *c;
+  buffer[length] = '\0';
+  return length;
+}
+
 std::string system_message_text(int code) {
-  char buffer[256];
-  // The GNU strerror_r gives back a pointer that may or may not be the buffer.
-  const char* text = strerror_r(code, buffer, sizeof buffer);
-  if (text == nullptr || *text == '\0') return {};
-  return std::string(text) + "\r\n";
+  char buffer[300];
+  std::size_t length = copy_system_message_text(code, buffer, sizeof buffer);
+  return std::string(buffer, length);
 }
 
 }  // namespace jd::platform

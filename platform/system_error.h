@@ -1,6 +1,7 @@
 // The system's error codes, in the classes that the run-time's conditions are chosen by.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace jd::platform {
@@ -22,5 +23,9 @@ int broken_pipe_code();
 
 // The system's text for a code, ending in CR LF; empty when the system has none.
 std::string system_message_text(int code);
+
+// The same text copied into `buffer` (cut to fit, always NUL-terminated); its length, 0 when
+// the system has no text. Obtains no memory, for the report path.
+std::size_t copy_system_message_text(int code, char* buffer, std::size_t size);
 
 }  // namespace jd::platform

@@ -17,8 +17,8 @@ bool switch_value_is_on(std::string_view value) {
 }
 
 bool environment_switch(std::string_view name) {
-  std::optional<std::string> value = platform::environment_value(name);
-  return value && switch_value_is_on(*value);
+  const char* value = platform::environment_text(name);
+  return value != nullptr && switch_value_is_on(value);
 }
 
 }  // namespace jd

@@ -1,13 +1,29 @@
-// The error stream: the standard error descriptor, written as a text stream (LF becomes CR LF).
+// The error stream: the standard error descriptor as the process found it, or the file that
+// FORT0 names. It is a text stream: every LF written to it becomes CR LF.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/handle.h"
+
 namespace jd {
+
+// Applies FORT0, once per process, before the first report or system-message line is
+// written: when the variable is set, the error stream is reopened, appending, on the file
+// it names. When that file cannot be opened, everything later written to the error stream
+// is lost. Later calls do nothing.
+void apply_error_stream_redirection();
 
 // Writes text to the error stream, each LF as CR LF.
 void write_error_stream(std::string_view text);
+
+// Writes bytes to the error stream as they are, without the text translation.
+void write_error_stream_bytes(std::string_view bytes);
+
+// Writes text through a handle as a text stream, each LF as CR LF, without obtaining
+// memory; false when a write fails.
+bool write_text_stream(platform::Handle handle, std::string_view text);
 
 // Every LF of `text` as CR LF.
 std::string to_text_stream(std::string_view text);

@@ -1,16 +1,39 @@
-// Filling a message template's printf placeholders with a condition's values.
+// Filling a message template's printf placeholders with a condition's values, and the
+// report line that shows the message.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "runtime/report_value.h"
+#include "runtime/runtime_condition.h"
 
 namespace jd {
 
-// Formats `templ` by the rules of printf for the placeholders the catalogue uses
-// (%d, %i, %s, %lx, %ld, %%). A placeholder without a value is left as it stands.
+// Formats `templ` by the rules of printf (flags, width, precision and the lengths h, hh, l,
+// ll of the conversions d, i, u, o, x, X, c and s; "%%" is one "%"). A placeholder with no
+// value left, or whose value is of the other kind (which it then uses up), is written as it
+// stands. Numbers are
+// taken at the width the program's report format gives them: 32 bits unless "ll" says 64.
+//
+// At most capacity - 1 characters are stored, followed by a zero byte (when capacity > 0);
+// the result is the length of the whole text, which may be more than was stored.
+std::size_t format_message(char* out, std::size_t capacity, std::string_view templ,
+                           std::span<const ReportValue> values);
+
 std::string format_message(std::string_view templ, std::initializer_list<ReportValue> values);
+
+// The report line of a condition: "%s (%i): %s" with the severity's prefix, the condition
+// number and the message text. The message is the catalogue's template, formatted only when
+// there are values (with none, a "%" in it stays as it is). Stored and measured as
+// format_message does.
+std::size_t format_report_line(char* out, std::size_t capacity, RuntimeCondition value,
+                               std::span<const ReportValue> values);
+
+// "forrtl", "forrtl: info", "forrtl: error" or "forrtl: severe".
+std::string_view report_prefix(Severity severity);
 
 }  // namespace jd

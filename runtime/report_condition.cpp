@@ -1,39 +1,70 @@
 #include "runtime/report_condition.h"
 
-#include <cstdio>
-#include <string>
+#include <span>
 
 #include "platform/process.h"
+#include "platform/raise_exception.h"
 #include "runtime/close_all_units.h"
+#include "runtime/emit_report_text.h"
+#include "runtime/environment_switch.h"
 #include "runtime/error_stream.h"
-#include "runtime/format_message.h"
-#include "runtime/message_catalogue.h"
+#include "runtime/exception_report_state.h"
+#include "runtime/report_text.h"
+#include "runtime/traceback.h"
 
 namespace jd {
 namespace {
 
-const char* prefix_of(Severity severity) {
-  switch (severity) {
-    case Severity::None: return "forrtl";
-    case Severity::Info: return "forrtl: info";
-    case Severity::Error: return "forrtl: error";
-    case Severity::Severe: return "forrtl: severe";
+// The exception the run-time raises instead of ending after a severe condition.
+constexpr std::uint32_t kNoncontinuableException = 0xC0000025;
+
+void append_traceback_of(const ExceptionReportState& state, ReportText& report) {
+  append_traceback(state.current_context, report.buffer());
+}
+
+// The severe ending, once the report has been written: the units are closed and the
+// process ends with the condition value as its status (its low 8 bits here).
+[[noreturn]] void end_after_severe_condition(RuntimeCondition value) {
+  close_all_units();
+  if (environment_switch("FOR__IS_DEBUGGER_PRESENT")) platform::debugger_break();
+  if (environment_switch("mulqa_dump_flag") || environment_switch("vexlor_dump_flag")) {
+    write_error_stream_bytes("\r\nabnormal program termination\r\n");
+    platform::end_process_at_once(3);
   }
-  return "forrtl";
+  platform::end_process(value);
 }
 
 }  // namespace
 
 void report_condition(RuntimeCondition value, std::initializer_list<ReportValue> values) {
-  std::string_view templ = message_template(value);
-  std::string message = values.size() > 0 ? format_message(templ, values) : std::string(templ);
-  char head[64];
-  std::snprintf(head, sizeof head, "%s (%i): ", prefix_of(severity_of(value)),
-                condition_number(value));
-  write_error_stream(std::string(head) + message);
-  if (severity_of(value) != Severity::Severe) return;
-  close_all_units();
-  platform::end_process(value);
+  bool no_traceback = environment_switch("FOR_DISABLE_STACK_TRACE");
+  ExceptionReportState* state = exception_report_state();
+  {
+    ReportText report(value, std::span<const ReportValue>(values.begin(), values.size()));
+    apply_error_stream_redirection();
+    bool with_traceback = state != nullptr && !no_traceback && report.takes_traceback();
+
+    if (severity_of(value) != Severity::Severe) {
+      if (with_traceback && state->keep_running) append_traceback_of(*state, report);
+      emit_report_text(report.text());
+      return;
+    }
+
+    bool raise_instead = environment_switch("FOR_GENERATE_DEBUG_EXCEPTION") &&
+                         value != condition::kNoncontinuable && state != nullptr &&
+                         !state->keep_running;
+    if (raise_instead) {
+      // The guarded region's handler reports the exception as condition 169 in this
+      // condition's place; nothing is written for this one.
+      report.release();
+      platform::raise_program_exception(kNoncontinuableException, true);
+    } else {
+      if (with_traceback) append_traceback_of(*state, report);
+      emit_report_text(report.text());
+    }
+  }
+  if (state != nullptr && state->keep_running) return;
+  end_after_severe_condition(value);
 }
 
 }  // namespace jd

@@ -1,22 +1,99 @@
 #include "runtime/report_io_failure.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/system_error.h"
-#include "runtime/error_stream.h"
+#include "console/close_unit.h"
+#include "console/output_record.h"
+#include "console/unit_table.h"
+#include "platform/handle.h"
+#include "platform/open_by_name.h"
 #include "runtime/report_condition.h"
+#include "runtime/system_message_line.h"
 
 namespace jd {
+namespace {
+
+// The units whose terminal line may owe a line end, in the order they are looked at.
+constexpr std::int32_t kOwedLineEndUnits[] = {6, -2, 0, -1};
+
+void write_owed_line_end_on_error_handle() {
+  platform::Handle error_handle = platform::standard_handle(platform::StandardStream::Error);
+  for (std::int32_t number : kOwedLineEndUnits) {
+    UnitBlock* unit = find_unit(number);
+    if (unit == nullptr || !unit->connected) continue;
+    if (unit->handle != error_handle || error_handle == platform::kNoHandle) continue;
+    if (!unit->owed_line_end) continue;
+    unit->owed_line_end = false;
+    if (!write_owed_line_end(*unit)) write_system_message_line(static_cast<int>(unit->last_system_error));
+    return;
+  }
+}
+
+void discard_unit(UnitBlock& unit) {
+  std::vector<char>().swap(unit.input.record);
+  std::vector<char>().swap(unit.input.scan.value_buffer);
+  std::vector<char>().swap(unit.output.buffer);
+  unit.input = InputFields{};
+  unit.output = OutputFields{};
+  unit.file_name.clear();
+  if (unit.opened_by_name && unit.handle != platform::kNoHandle &&
+      !platform::is_standard_handle(unit.handle))
+    platform::close_handle(unit.handle, nullptr);
+  unit.handle = platform::kNoHandle;
+  unit.opened_by_name = false;
+  unit.connected = false;
+  unit.in_use = false;
+}
+
+void apply_disposition(Disposition disposition, UnitBlock& unit) {
+  switch (disposition) {
+    case Disposition::Nothing:
+      break;
+    case Disposition::ReleaseStatement:
+      unit.in_use = false;
+      break;
+    case Disposition::CloseUnit:
+      // The unit is being given up after a failure: a failure to close it adds nothing.
+      if (unit.connected) close_unit(unit);
+      discard_unit(unit);
+      break;
+    case Disposition::DiscardUnit:
+      discard_unit(unit);
+      break;
+  }
+}
+
+}  // namespace
+
+std::string_view report_file_name(const UnitBlock& unit) {
+  return unit.file_name.empty() ? kUnnamedUnitFileName : std::string_view(unit.file_name);
+}
 
 int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock& unit) {
-  std::string name = unit.file_name.empty() ? std::string("\"Unknown\"") : unit.file_name;
+  bool keeps_name = disposition == Disposition::Nothing ||
+                    disposition == Disposition::ReleaseStatement;
+  // A unit that is discarded or closed loses its name before the report shows it.
+  std::string taken_name;
+  if (!keeps_name) taken_name = std::move(unit.file_name);
+
+  write_owed_line_end_on_error_handle();
   if (unit.last_system_error != 0) {
-    std::string text = platform::system_message_text(static_cast<int>(unit.last_system_error));
-    write_error_stream("forrtl: " + text);
+    write_system_message_line(static_cast<int>(unit.last_system_error));
     unit.last_system_error = 0;
   }
-  if (disposition == Disposition::ReleaseStatement) unit.in_use = false;
+  apply_disposition(disposition, unit);
+
+  std::string_view name = keeps_name ? report_file_name(unit)
+                                     : taken_name.empty() ? kUnnamedUnitFileName
+                                                          : std::string_view(taken_name);
   report_condition(value, {unit.number, name});
+  return condition_number(value);
+}
+
+int report_failure_without_unit(RuntimeCondition value, std::int32_t unit_number) {
+  report_condition(value, {unit_number, kNoUnitBlockFileName});
   return condition_number(value);
 }
 

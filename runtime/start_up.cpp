@@ -1,14 +1,32 @@
 #include "runtime/start_up.h"
 
-#include "dialogue/jdconvert.h"
+#include "platform/floating_point.h"
 #include "platform/process.h"
+#include "platform/program_signals.h"
 #include "runtime/close_all_units.h"
+#include "runtime/division_check.h"
+#include "runtime/program_exception.h"
+#include "runtime/run_time_initialisation.h"
 
 namespace jd {
+namespace {
 
-void start_program() {
+MainRoutine g_main_routine = nullptr;
+
+void run_main_routine() {
+  check_division();
+  g_main_routine();
+}
+
+}  // namespace
+
+void start_program(MainRoutine main_routine) {
+  platform::set_double_precision();
+  platform::clear_floating_point_flags();
+  initialise_run_time();
   platform::ignore_broken_pipe_signal();
-  JDCONVERT();
+  g_main_routine = main_routine;
+  platform::run_guarded(run_main_routine, on_program_exception);
   close_all_units();
   platform::end_process(0);
 }

@@ -1,0 +1,40 @@
+#include "console/connect_default_input.h"
+
+#include "console/connect_by_name.h"
+#include "console/read_record.h"
+#include "console/unit_table.h"
+#include "platform/environment.h"
+
+namespace jd {
+namespace {
+
+constexpr std::string_view kConsoleInput = "CONIN$";
+
+Connection standard_input() {
+  platform::Handle handle = platform::standard_handle(platform::StandardStream::Input);
+  if (handle == platform::kNoHandle) return connect_console_by_name(kConsoleInput);
+  Connection c;
+  c.handle = handle;
+  c.file_name = kConsoleInput;
+  return c;
+}
+
+}  // namespace
+
+RuntimeCondition connect_default_input(UnitBlock& unit) {
+  std::optional<std::string> for_read = platform::environment_value("FOR_READ");
+  Connection c = for_read ? connect_by_name(*for_read) : standard_input();
+  unit.file_name = c.file_name;
+  unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
+  if (c.failure != kNoCondition) return c.failure;
+  unit.handle = c.handle;
+  unit.opened_by_name = c.opened_by_name;
+  unit.read_only = c.read_only;
+  unit.record_kind = RecordKind::LfStream;
+  if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
+  unit.connected = true;
+  set_units_connected(true);
+  return kNoCondition;
+}
+
+}  // namespace jd

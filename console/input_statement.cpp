@@ -1,0 +1,84 @@
+#include "console/input_statement.h"
+
+#include "console/connect_default_input.h"
+#include "console/perform_input_statement.h"
+#include "console/read_record.h"
+#include "console/scan_value.h"
+#include "console/store_value.h"
+#include "console/unit_table.h"
+#include "runtime/report_condition.h"
+#include "runtime/report_io_failure.h"
+
+namespace jd {
+namespace {
+
+bool takes_complex_rest(const ValueScan& scan, ItemKind kind) {
+  return scan.opened_complex && scan.value_class == ValueClass::Numeric &&
+         (kind == ItemKind::Single || kind == ItemKind::Double);
+}
+
+// A single or double item after an opening parenthesis takes its number only when the
+// rest of the complex constant follows. The number is converted first: reading on for the
+// rest may replace the record that holds it.
+RuntimeCondition store_complex_part(UnitBlock& unit, const InputItem& item) {
+  float single = 0;
+  double real = 0;
+  const InputItem converted = item.kind == ItemKind::Single ? InputItem::of(single) : InputItem::of(real);
+  if (RuntimeCondition failure = store_value(unit.input.scan, converted); failure != kNoCondition)
+    return failure;
+  if (RuntimeCondition failure = scan_complex_rest(unit); failure != kNoCondition) return failure;
+  if (item.kind == ItemKind::Single) {
+    *static_cast<float*>(item.address) = single;
+  } else {
+    *static_cast<double*>(item.address) = real;
+  }
+  return kNoCondition;
+}
+
+RuntimeCondition find_and_store(UnitBlock& unit, const InputItem& item) {
+  ValueScan& scan = unit.input.scan;
+  scan_value(unit, item.kind);
+  if (scan.pending != kNoCondition) return scan.pending;
+  if (takes_complex_rest(scan, item.kind)) return store_complex_part(unit, item);
+  return store_value(scan, item);
+}
+
+}  // namespace
+
+RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item) {
+  ValueScan& scan = unit.input.scan;
+  scan = ValueScan{};
+  if (RuntimeCondition failure = read_record(unit); failure != kNoCondition) return failure;
+  if (RuntimeCondition failure = obtain_value_buffer(scan); failure != kNoCondition) return failure;
+  RuntimeCondition result = find_and_store(unit, item);
+  release_value_buffer(scan);
+  scan.pending = result;
+  return result;
+}
+
+void read_free_form(InputContext& context, std::int32_t unit_number, const InputItem& item) {
+  UnitBlock* unit = obtain_unit(unit_number);
+  if (unit == nullptr) {
+    report_condition(condition::kNoMemory, {unit_number, "unknown"});
+    return;
+  }
+  if (unit->in_use) {
+    report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
+    return;
+  }
+  unit->in_use = true;
+  context.unit = unit;
+  if (!unit->connected) {
+    if (RuntimeCondition failure = connect_default_input(*unit); failure != kNoCondition) {
+      report_io_failure(Disposition::DiscardUnit, failure, *unit);
+      return;
+    }
+  }
+  if (RuntimeCondition failure = perform_input_statement(*unit, item); failure != kNoCondition) {
+    report_io_failure(Disposition::ReleaseStatement, failure, *unit);
+    return;
+  }
+  unit->in_use = false;
+}
+
+}  // namespace jd

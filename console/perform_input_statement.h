@@ -1,0 +1,15 @@
+// The work of one input statement on a connected input unit, without its report.
+#pragma once
+
+#include "console/input_statement.h"
+#include "console/unit_block.h"
+#include "runtime/runtime_condition.h"
+
+namespace jd {
+
+// Clears the unit's ValueScan, reads the statement's first record (dropping what was left
+// of the previous one; the read-ahead stays), finds the value and stores it into the item.
+// Gives back the condition that the statement raises, or none.
+RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item);
+
+}  // namespace jd

@@ -1,0 +1,155 @@
+#include "console/read_record.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/output_record.h"
+#include "console/unit_table.h"
+#include "platform/file_io.h"
+#include "platform/file_type.h"
+#include "platform/process.h"
+#include "platform/system_error.h"
+#include "platform/terminal_hangup.h"
+
+namespace jd {
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kControlZ = 0x1A;
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool on_standard_input(const UnitBlock& unit) {
+  return unit.handle == platform::standard_handle(platform::StandardStream::Input);
+}
+
+// The console input shares the terminal state of the console output: a line end that the
+// output owes is written before the read.
+RuntimeCondition write_owed_line_end_first(const UnitBlock& unit) {
+  if (!same_name(unit.file_name, "CONIN$")) return kNoCondition;
+  if (platform::file_type(unit.handle) != platform::FileType::Character) return kNoCondition;
+  UnitBlock* output = find_unit(kDefaultOutputUnit);
+  if (output == nullptr || !output->connected || !output->owed_line_end) return kNoCondition;
+  if (!same_name(output->file_name, "CONOUT$")) return kNoCondition;
+  output->owed_line_end = false;
+  return write_owed_line_end(*output) ? kNoCondition : condition::kWriteError;
+}
+
+// The record is [0, end); what follows its LF becomes the read-ahead.
+void end_record_at(InputFields& in, std::size_t end, std::size_t filled) {
+  in.record_start = 0;
+  in.record_end = end;
+  std::size_t next = end < filled ? end + 1 : filled;  // past the LF, when there is one
+  in.read_ahead_start = next;
+  in.read_ahead_count = filled - next;
+}
+
+bool take_record_from_read_ahead(InputFields& in) {
+  const char* start = in.record.data() + in.read_ahead_start;
+  const void* lf = std::memchr(start, kLineFeed, in.read_ahead_count);
+  if (lf == nullptr) return false;
+  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+  in.record_start = in.read_ahead_start;
+  in.record_end = in.record_start + length;
+  in.read_ahead_start += length + 1;
+  in.read_ahead_count -= length + 1;
+  return true;
+}
+
+bool double_record_buffer(std::vector<char>& record) {
+  try {
+    record.resize(record.empty() ? kInitialRecordBufferSize : record.size() * 2);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
+// A 0-byte read. Bytes of this record that have already arrived end it as if an LF had
+// followed; otherwise it is the end of the file, which on standard input from a pipe
+// means that its writer has gone.
+RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
+  if (filled > 0) {
+    end_record_at(unit.input, filled, filled);
+    return kNoCondition;
+  }
+  if (on_standard_input(unit) && platform::file_type(unit.handle) == platform::FileType::Pipe)
+    unit.last_system_error = static_cast<std::uint32_t>(platform::broken_pipe_code());
+  return condition::kEndOfFile;
+}
+
+// Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
+RuntimeCondition read_line(UnitBlock& unit) {
+  InputFields& in = unit.input;
+  const bool byte_at_a_time =
+      on_standard_input(unit) && platform::file_type(unit.handle) != platform::FileType::Character;
+  std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
+  std::size_t filled = in.read_ahead_count;
+  in.read_ahead_start = in.read_ahead_count = 0;
+  in.record_start = in.record_end = in.position = 0;
+  for (;;) {
+    if (filled == in.record.size() && !double_record_buffer(in.record))
+      return condition::kInputRecordTooLong;
+    std::size_t ask = byte_at_a_time ? 1 : in.record.size() - filled;
+    platform::IoResult got = platform::read_from(unit.handle, in.record.data() + filled, ask);
+    if (platform::read_ended_by_hangup(unit.handle, got)) {
+      // The console event that hung the terminal up ends the process on its own thread.
+      platform::yield_processor();
+      if (got.ok) got = {false, 0, platform::aborted_read_code()};
+    }
+    if (!got.ok) {
+      unit.last_system_error = static_cast<std::uint32_t>(got.error);
+      return condition::kReadError;
+    }
+    if (got.count == 0) return end_of_input(unit, filled);
+    const std::size_t arrived = filled;
+    filled += got.count;
+    if (got.count < ask && in.record[filled - 1] != kLineFeed) in.record[filled++] = kLineFeed;
+    const void* lf = std::memchr(in.record.data() + arrived, kLineFeed, filled - arrived);
+    if (lf != nullptr) {
+      end_record_at(in, static_cast<std::size_t>(static_cast<const char*>(lf) - in.record.data()), filled);
+      return kNoCondition;
+    }
+  }
+}
+
+}  // namespace
+
+RuntimeCondition begin_input_records(UnitBlock& unit) {
+  InputFields& in = unit.input;
+  try {
+    in.record.assign(kInitialRecordBufferSize, '\0');
+  } catch (const std::bad_alloc&) {
+    return condition::kNoMemory;
+  }
+  in.record_start = in.record_end = in.position = 0;
+  in.read_ahead_start = in.read_ahead_count = 0;
+  return kNoCondition;
+}
+
+RuntimeCondition read_record(UnitBlock& unit) {
+  if (RuntimeCondition owed = write_owed_line_end_first(unit); owed != kNoCondition) return owed;
+  InputFields& in = unit.input;
+  if (!take_record_from_read_ahead(in)) {
+    if (RuntimeCondition failure = read_line(unit); failure != kNoCondition) return failure;
+  }
+  if (in.record_end > in.record_start && in.record[in.record_end - 1] == kCarriageReturn) --in.record_end;
+  in.position = in.record_start;
+  if (in.record_end - in.record_start == 1 && in.record[in.record_start] == kControlZ)
+    return condition::kEndOfFile;
+  return kNoCondition;
+}
+
+}  // namespace jd

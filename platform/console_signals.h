@@ -1,0 +1,21 @@
+// The console control events: the terminal's interrupt key, its quit key and its hang-up.
+#pragma once
+
+namespace jd::platform {
+
+// Event numbers: SIGINT is control-C, SIGQUIT control-BREAK, SIGHUP the window closed.
+inline constexpr int kControlCEvent = 0;
+inline constexpr int kControlBreakEvent = 1;
+inline constexpr int kWindowCloseEvent = 2;
+
+// Takes an event number; false declines the event, which then gets the signal's own
+// disposition. An event that it takes ends the process, so it does not return.
+using ConsoleEventHandler = bool (*)(int event);
+
+// Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
+// after it, and starts the thread that waits for them and hands each to `handler`. A signal
+// that was ignored when the process started stays ignored: its event is declined. Call it
+// before any other thread starts. False when the thread cannot be started.
+bool register_console_event_handler(ConsoleEventHandler handler);
+
+}  // namespace jd::platform

@@ -1,0 +1,190 @@
+#include "platform/program_signals.h"
+
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+
+#include "platform/machine_context.h"
+
+namespace jd::platform {
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+constexpr int kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
+
+// The reports run on this stack after a fault: the traceback and the report buffer need room.
+constexpr std::size_t kAlternateStackSize = 256 * 1024;
+// Below the lowest address the main thread's stack may grow to, the kernel keeps a gap.
+constexpr std::uintptr_t kStackGuardGap = 1024 * 1024;
+
+struct GuardedRegion {
+  bool active = false;
+  pthread_t thread{};
+  ExceptionFilter filter = nullptr;
+  sigjmp_buf exit_point;
+  std::uintptr_t stack_low = 0;   // the stack of the region's thread, with its guard gap
+  std::uintptr_t stack_high = 0;
+  struct sigaction previous[kFaultSignalCount];
+};
+GuardedRegion g_region;
+
+bool on_region_thread() {
+  return g_region.active && pthread_equal(pthread_self(), g_region.thread) != 0;
+}
+
+void find_stack_bounds() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+  void* base = nullptr;
+  std::size_t size = 0;
+  if (pthread_attr_getstack(&attributes, &base, &size) == 0) {
+    auto low = reinterpret_cast<std::uintptr_t>(base);
+    g_region.stack_low = low > kStackGuardGap ? low - kStackGuardGap : 0;
+    g_region.stack_high = low + size;
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+bool in_stack_guard_area(const void* address) {
+  auto at = reinterpret_cast<std::uintptr_t>(address);
+  return g_region.stack_high != 0 && at >= g_region.stack_low && at < g_region.stack_high;
+}
+
+std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
+  switch (signal_number) {
+    case SIGSEGV:
+      return in_stack_guard_area(info.si_addr) ? 0xC00000FDu : 0xC0000005u;
+    case SIGBUS:
+      return info.si_code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+    case SIGILL:
+      return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? 0xC0000096u : 0xC000001Du;
+    case SIGFPE:
+      switch (info.si_code) {
+        case FPE_INTDIV: return 0xC0000094u;
+        case FPE_INTOVF: return 0xC0000095u;
+        case FPE_FLTDIV: return 0xC000008Eu;
+        case FPE_FLTOVF: return 0xC0000091u;
+        case FPE_FLTUND: return 0xC0000093u;
+        case FPE_FLTRES: return 0xC000008Fu;
+        case FPE_FLTINV: return 0xC0000090u;
+        case FPE_FLTSUB: return 0xC000008Cu;
+        default: return 0xC0000090u;
+      }
+    case SIGTRAP:
+      return info.si_code == TRAP_TRACE ? 0x80000004u : 0x80000003u;
+    default:
+      return 0;
+  }
+}
+
+// The system's handling of an exception that nobody takes: the signal's default action.
+// The signal stays blocked until the handler returns, and is then delivered again.
+void pass_to_default_action(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  ::raise(signal_number);
+}
+
+// An alignment check that trapped stays armed in the flags; the reports must not trip it.
+void disarm_alignment_check() {
+#if defined(__x86_64__)
+  asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" ::: "memory", "cc");
+#elif defined(__i386__)
+  asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" ::: "memory", "cc");
+#endif
+}
+
+void on_fault_signal(int signal_number, siginfo_t* info, void* ucontext) {
+  if (!on_region_thread()) {
+    pass_to_default_action(signal_number);
+    return;
+  }
+  disarm_alignment_check();
+  ExceptionContext exception =
+      exception_context_at(exception_code_of(signal_number, *info), ucontext, info->si_addr);
+  int result = g_region.filter(exception);
+  if (result == kExecuteHandler) siglongjmp(g_region.exit_point, 1);
+  if (result == kContinueSearch) pass_to_default_action(signal_number);
+}
+
+void provide_alternate_stack() {
+  static void* stack = nullptr;
+  if (stack == nullptr) {
+    stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED) {
+      stack = nullptr;
+      return;
+    }
+  }
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = kAlternateStackSize;
+  sigaltstack(&alternate, nullptr);
+}
+
+void install_handlers() {
+  struct sigaction action {};
+  action.sa_sigaction = on_fault_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < kFaultSignalCount; ++i)
+    sigaction(kFaultSignals[i], &action, &g_region.previous[i]);
+}
+
+void restore_handlers() {
+  for (int i = 0; i < kFaultSignalCount; ++i)
+    sigaction(kFaultSignals[i], &g_region.previous[i], nullptr);
+}
+
+int signal_number_of(ConsultedSignal signal) {
+  switch (signal) {
+    case ConsultedSignal::Interrupt: return SIGINT;
+    case ConsultedSignal::Break: return SIGQUIT;
+    case ConsultedSignal::AccessViolation: return SIGSEGV;
+    case ConsultedSignal::IllegalInstruction: return SIGILL;
+    case ConsultedSignal::FloatingPoint: return SIGFPE;
+  }
+  return SIGSEGV;
+}
+
+}  // namespace
+
+bool run_guarded(void (*body)(), ExceptionFilter filter) {
+  g_region.thread = pthread_self();
+  g_region.filter = filter;
+  find_stack_bounds();
+  provide_alternate_stack();
+  install_handlers();
+  g_region.active = true;
+  bool returned = true;
+  if (sigsetjmp(g_region.exit_point, 1) == 0) {
+    body();
+  } else {
+    returned = false;
+  }
+  g_region.active = false;
+  restore_handlers();
+  return returned;
+}
+
+int offer_run_time_exception(const ExceptionContext& exception) {
+  if (!on_region_thread()) return kContinueSearch;
+  int result = g_region.filter(exception);
+  if (result == kExecuteHandler) siglongjmp(g_region.exit_point, 1);
+  return result;
+}
+
+bool program_has_own_handler(ConsultedSignal signal) {
+  struct sigaction action {};
+  if (sigaction(signal_number_of(signal), nullptr, &action) != 0) return false;
+  if ((action.sa_flags & SA_SIGINFO) != 0) return action.sa_sigaction != on_fault_signal;
+  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+}
+
+}  // namespace jd::platform

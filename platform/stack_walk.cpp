@@ -1,0 +1,113 @@
+#include "platform/stack_walk.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
+#include <limits.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <initializer_list>
+
+#include "platform/file_io.h"
+
+namespace jd::platform {
+namespace {
+
+char g_program_path[PATH_MAX];
+
+// The unwinder is loaded on the first walk; doing that at start-up keeps the report path,
+// which may run in a signal handler, from loading libraries. The program's path is read
+// then too.
+struct PrepareWalker {
+  PrepareWalker() {
+    void* frame[1];
+    ::backtrace(frame, 1);
+    ssize_t n = ::readlink("/proc/self/exe", g_program_path, sizeof g_program_path - 1);
+    g_program_path[n > 0 ? n : 0] = '\0';
+  }
+} const g_prepare_walker;
+
+std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+bool same_address(const void* a, const void* b) { return a == b; }
+
+// The routine of a return address on the list is that of the call just before it.
+bool same_routine(const void* return_address, const void* b) {
+  void* caller = reinterpret_cast<void*>(address(return_address) - 1);
+  void* start = _Unwind_FindEnclosingFunction(caller);
+  return start != nullptr && start == _Unwind_FindEnclosingFunction(const_cast<void*>(b));
+}
+
+}  // namespace
+
+const char* program_path() { return g_program_path; }
+
+StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
+  int n = ::backtrace(addresses_, static_cast<int>(kCapacity + 1));
+  if (n <= 1) return;
+  captured_ = static_cast<std::size_t>(n);
+  count_ = captured_ > kCapacity ? kCapacity : captured_;
+  // The list begins inside this constructor (or deeper, when the system's walker is wrapped);
+  // the walk begins with the constructor's caller.
+  const void* caller = __builtin_return_address(0);
+  std::size_t own_frames = 1;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (addresses_[i] == caller) {
+      own_frames = i;
+      break;
+    }
+  }
+  next_ = own_frames;
+  if (context_ == nullptr) return;
+  // A fault's address is on the list as it is. An exception raised by a call (whose context
+  // is taken inside the raising routine) is found by the routine its address lies in.
+  for (auto same : {same_address, same_routine}) {
+    for (std::size_t i = own_frames; i < count_; ++i) {
+      if (same(addresses_[i], context_->instruction_address)) {
+        context_index_ = i;
+        next_ = i;
+        return;
+      }
+    }
+  }
+  context_frame_pending_ = true;
+}
+
+bool StackWalk::step(StackFrame& frame) {
+  frame = StackFrame{};
+  if (context_frame_pending_) {
+    context_frame_pending_ = false;
+    frame.instruction_address = address(context_->instruction_address);
+    frame.return_address = next_ < captured_ ? address(addresses_[next_]) : 0;
+    frame.frame_pointer = address(context_->frame_pointer);
+    frame.stack_pointer = address(context_->stack_pointer);
+  } else {
+    if (next_ >= count_) return false;
+    describe(next_, frame);
+    ++next_;
+  }
+  Dl_info info{};
+  link_map* module = nullptr;
+  void* where = reinterpret_cast<void*>(frame.instruction_address);
+  if (::dladdr1(where, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0) {
+    frame.in_program_image = module != nullptr && module->l_name[0] == '\0';
+    if (frame.in_program_image && g_program_path[0] != '\0') frame.module_path = g_program_path;
+    else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0') frame.module_path = info.dli_fname;
+  }
+  return true;
+}
+
+void StackWalk::describe(std::size_t index, StackFrame& frame) const {
+  frame.instruction_address = address(addresses_[index]);
+  frame.return_address = index + 1 < captured_ ? address(addresses_[index + 1]) : 0;
+  if (index == context_index_) {
+    frame.instruction_address = address(context_->instruction_address);
+    frame.frame_pointer = address(context_->frame_pointer);
+    frame.stack_pointer = address(context_->stack_pointer);
+  }
+}
+
+void write_line_end_to_standard_output() { write_all(1, "\n", 1); }
+
+}  // namespace jd::platform

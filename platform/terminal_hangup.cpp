@@ -1,0 +1,27 @@
+#include "platform/terminal_hangup.h"
+
+#include <poll.h>
+
+#include <cerrno>
+
+#include "platform/file_type.h"
+
+namespace jd::platform {
+namespace {
+
+bool hung_up(Handle handle) {
+  struct pollfd watch = {handle, POLLIN, 0};
+  return ::poll(&watch, 1, 0) == 1 && (watch.revents & POLLHUP) != 0;
+}
+
+}  // namespace
+
+bool read_ended_by_hangup(Handle handle, const IoResult& result) {
+  if (result.ok && result.count > 0) return false;
+  if (file_type(handle) != FileType::Character) return false;
+  return result.ok ? hung_up(handle) : result.error == EIO;
+}
+
+int aborted_read_code() { return ECANCELED; }
+
+}  // namespace jd::platform

@@ -1,0 +1,29 @@
+#include "runtime/emit_report_text.h"
+
+#include "platform/append_file.h"
+#include "platform/environment.h"
+#include "platform/open_by_name.h"
+#include "runtime/environment_switch.h"
+#include "runtime/error_stream.h"
+
+namespace jd {
+namespace {
+
+void append_to_log_file(std::string_view text) {
+  const char* name = platform::environment_text("FOR_DIAGNOSTIC_LOG_FILE");
+  if (name == nullptr) return;
+  platform::Handle log = platform::open_for_append(name, nullptr);
+  if (log == platform::kNoHandle) return;
+  write_text_stream(log, text);
+  platform::close_handle(log, nullptr);
+}
+
+}  // namespace
+
+void emit_report_text(std::string_view text) {
+  append_to_log_file(text);
+  if (environment_switch("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) return;
+  write_error_stream(text);
+}
+
+}  // namespace jd

@@ -1,0 +1,317 @@
+// Records of the default input unit: line ends, read-ahead, reading modes, the end of the
+// input and failing reads.
+#include "console/read_record.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <termios.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/unit_table.h"
+#include "input_fixture.h"
+#include "platform/system_error.h"
+#include "platform/terminal_hangup.h"
+
+namespace jd {
+namespace {
+
+using test::InputUnit;
+
+enum class Source { FileByChunks, FileAsStandardInput, PipeByChunks, PipeAsStandardInput };
+
+struct RecordsCase {
+  std::string input;
+  std::vector<std::string> records;  // then the end of the file
+};
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.input); }
+
+class Records : public ::testing::TestWithParam<std::tuple<Source, RecordsCase>> {};
+
+TEST_P(Records, EndAtLfWithoutOneCrAndStopAtTheEndOfTheFile) {
+  const auto& [source, c] = GetParam();
+  const bool as_file = source == Source::FileByChunks || source == Source::FileAsStandardInput;
+  const bool as_standard_input = source == Source::FileAsStandardInput || source == Source::PipeAsStandardInput;
+  int fd = as_file ? test::file_holding(c.input) : test::pipe_holding(c.input);
+  std::optional<test::AsStandardInput> standard;
+  if (as_standard_input) standard.emplace(fd);
+  InputUnit in(as_standard_input ? dup(0) : fd);
+  if (as_standard_input) close(fd);
+  // The duplicate is not descriptor 0: read through 0 itself when standing in for it.
+  if (as_standard_input) in.unit.handle = 0;
+
+  for (const std::string& record : c.records) {
+    ASSERT_EQ(read_record(in.unit), kNoCondition) << "before " << ::testing::PrintToString(record);
+    EXPECT_EQ(in.record(), record);
+    EXPECT_EQ(in.unit.input.position, in.unit.input.record_start);
+  }
+  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOfReading, Records,
+    ::testing::Combine(
+        ::testing::Values(Source::FileByChunks, Source::FileAsStandardInput, Source::PipeByChunks,
+                          Source::PipeAsStandardInput),
+        ::testing::Values(
+            RecordsCase{"12\r\n34\n", {"12", "34"}},
+            RecordsCase{"12\r\r\n", {"12\r"}},         // one CR only is dropped
+            RecordsCase{"12\r34\r\n", {"12\r34"}},     // a lone CR is an ordinary byte
+            RecordsCase{"last", {"last"}},             // a last line without LF is a record
+            RecordsCase{"a\r\nlast\r", {"a", "last"}},
+            RecordsCase{"\n\r\n\n", {"", "", ""}},
+            RecordsCase{"12\x1A\r\n\x1A\x1A\n", {"12\x1A", "\x1A\x1A"}},
+            RecordsCase{"12\r\n\x1A\r\n34\r\n", {"12"}},  // control-Z alone ends the input
+            RecordsCase{"12\n\x1A", {"12"}},
+            RecordsCase{"", {}})));
+
+TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "12\r\n34\r\n5", 9), 9);
+  // Any further read of the pipe would fail at once: the records must come from the read-ahead.
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  InputUnit in(fds[0]);
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), "12");
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), "34");
+  // The short read's last line got its LF at once, so it is a record too.
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), "5");
+  EXPECT_EQ(read_record(in.unit), condition::kReadError);
+  EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(EAGAIN));
+  close(fds[1]);
+}
+
+TEST(ReadRecord, RedirectedStandardInputIsReadOneByteAtATimeAndNoFurther) {
+  int fd = test::file_holding("12\r\n34\r\n");
+  test::AsStandardInput standard(fd);
+  InputUnit in(dup(fd));
+  in.unit.handle = 0;
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(lseek(0, 0, SEEK_CUR), 4) << "bytes beyond the record's LF were taken";
+  EXPECT_EQ(in.unit.input.read_ahead_count, 0u);
+  close(fd);
+}
+
+TEST(ReadRecord, AFileOtherThanStandardInputIsReadByWholeBuffers) {
+  InputUnit in(test::file_holding("12\r\n34\r\n"));
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(lseek(in.unit.handle, 0, SEEK_CUR), 8);
+  EXPECT_EQ(in.unit.input.read_ahead_count, 4u);
+}
+
+TEST(ReadRecord, TheBufferDoublesForALongRecordAndKeepsItsSize) {
+  for (bool as_standard_input : {false, true}) {
+    int fd = test::file_holding(std::string(10000, ' ') + "5\r\n" + std::string(20000, 'x') + "\n7\n");
+    std::optional<test::AsStandardInput> standard;
+    if (as_standard_input) standard.emplace(fd);
+    InputUnit in(as_standard_input ? dup(fd) : fd);
+    if (as_standard_input) {
+      close(fd);
+      in.unit.handle = 0;
+    }
+    ASSERT_EQ(read_record(in.unit), kNoCondition);
+    EXPECT_EQ(in.record(), std::string(10000, ' ') + "5");
+    EXPECT_EQ(in.unit.input.record.size(), 16384u);
+    ASSERT_EQ(read_record(in.unit), kNoCondition);
+    EXPECT_EQ(in.record(), std::string(20000, 'x'));
+    EXPECT_EQ(in.unit.input.record.size(), 32768u);
+    ASSERT_EQ(read_record(in.unit), kNoCondition);
+    EXPECT_EQ(in.record(), "7");
+    EXPECT_EQ(in.unit.input.record.size(), 32768u) << "the buffer never shrinks";
+  }
+}
+
+TEST(ReadRecord, AFullBufferOfALastLineWithoutLfIsStillARecord) {
+  // 8192 bytes fill the buffer exactly; the next read gives 0 bytes.
+  InputUnit in(test::file_holding("1\n" + std::string(8190, 'x')));
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), std::string(8190, 'x'));
+  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Reads one record where the process may use no more than 256 MiB of address space.
+[[noreturn]] void read_with_little_memory(int fd) {
+  InputUnit in(fd);
+  const rlim_t bytes = rlim_t{256} << 20;
+  struct rlimit limit = {bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+  RuntimeCondition got = read_record(in.unit);
+  _exit(condition_number(got));
+}
+
+TEST(ReadRecordDeathTest, ARecordBufferThatCannotGrowIsCondition22) {
+  // A sparse file of 4 GiB without LF, read where the address space is limited.
+  char name[] = "/tmp/jdconvert-long-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  ASSERT_EQ(ftruncate(fd, off_t{4} << 30), 0);
+  EXPECT_EXIT(read_with_little_memory(fd), ::testing::ExitedWithCode(22), "");
+  close(fd);
+}
+#endif
+
+TEST(ReadRecord, AClosedPipeOnStandardInputIsTheEndOfTheFileWithTheBrokenPipeCode) {
+  struct Case {
+    bool standard_input;
+    std::uint32_t system_error;
+  };
+  const Case cases[] = {{true, static_cast<std::uint32_t>(platform::broken_pipe_code())}, {false, 0}};
+  for (const Case& c : cases) {
+    int fd = test::pipe_holding("abc");
+    std::optional<test::AsStandardInput> standard;
+    if (c.standard_input) standard.emplace(fd);
+    InputUnit in(c.standard_input ? dup(fd) : fd);
+    if (c.standard_input) {
+      close(fd);
+      in.unit.handle = 0;
+    }
+    ASSERT_EQ(read_record(in.unit), kNoCondition);
+    EXPECT_EQ(in.record(), "abc");
+    EXPECT_EQ(in.unit.last_system_error, 0u) << "the last line is not a failure";
+    EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+    EXPECT_EQ(in.unit.last_system_error, c.system_error) << "standard input: " << c.standard_input;
+  }
+}
+
+TEST(ReadRecord, AnEmptyFileOnStandardInputIsTheEndOfTheFileWithoutSystemError) {
+  int fd = test::file_holding("");
+  test::AsStandardInput standard(fd);
+  InputUnit in(fd);
+  in.unit.handle = 0;
+  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+  EXPECT_EQ(in.unit.last_system_error, 0u);
+}
+
+TEST(ReadRecord, AFailingReadIsCondition39WithTheSystemsCode) {
+  struct Case {
+    int fd;
+    int error;
+  };
+  const Case cases[] = {{open("/", O_RDONLY | O_DIRECTORY), EISDIR}, {open("/dev/null", O_WRONLY), EBADF}};
+  for (const Case& c : cases) {
+    ASSERT_GE(c.fd, 0);
+    InputUnit in(c.fd);
+    EXPECT_EQ(read_record(in.unit), condition::kReadError);
+    EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(c.error));
+  }
+}
+
+// A pseudo-terminal: the test types on the master side, the unit reads the slave side.
+class Terminal {
+ public:
+  Terminal() { openpty(&master_, &slave_, nullptr, nullptr, nullptr); }
+  ~Terminal() {
+    if (master_ >= 0) close(master_);
+  }
+  void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  void hang_up() {
+    close(master_);
+    master_ = -1;
+  }
+  void raw() {
+    struct termios t;
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave_, TCSANOW, &t);
+  }
+  int slave() const { return slave_; }  // the unit owns it
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST(ReadRecord, ATerminalOnStandardInputIsReadByWholeBuffers) {
+  Terminal terminal;
+  terminal.raw();
+  terminal.type("12\n34\n");
+  test::AsStandardInput standard(terminal.slave());
+  InputUnit in(terminal.slave());
+  in.unit.handle = 0;
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), "12");
+  EXPECT_EQ(in.unit.input.read_ahead_count, 3u);
+}
+
+TEST(ReadRecord, TheEndOfFileKeyOfATerminalIsTheEndOfTheFile) {
+  Terminal terminal;
+  terminal.type("12\n\x04");
+  InputUnit in(terminal.slave());
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), "12");
+  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+  EXPECT_EQ(in.unit.last_system_error, 0u);
+}
+
+TEST(ReadRecord, AReadThatATerminalHangUpEndsIsAnAbortedRead) {
+  Terminal terminal;
+  InputUnit in(terminal.slave());
+  terminal.hang_up();
+  EXPECT_EQ(read_record(in.unit), condition::kReadError);
+  // Linux gives the hung-up terminal's read 0 bytes; some systems fail it with EIO.
+  const std::uint32_t error = in.unit.last_system_error;
+  EXPECT_TRUE(error == static_cast<std::uint32_t>(platform::aborted_read_code()) || error == EIO) << error;
+}
+
+TEST(ReadRecord, ANullDeviceIsTheEndOfTheFileNotAHangUp) {
+  InputUnit in(open("/dev/null", O_RDONLY));
+  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+  EXPECT_EQ(in.unit.last_system_error, 0u);
+}
+
+// The console output unit, owing a line end, on a pipe that the test reads.
+class OwedLineEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe2(output_, O_NONBLOCK), 0);
+    UnitBlock* out = obtain_unit(kDefaultOutputUnit);
+    out->file_name = "CONOUT$";
+    out->handle = output_[1];
+    out->connected = true;
+    out->owed_line_end = true;
+  }
+  void TearDown() override {
+    forget_all_units();
+    close(output_[0]);
+    close(output_[1]);
+  }
+  std::string written() {
+    char bytes[16];
+    ssize_t n = read(output_[0], bytes, sizeof bytes);
+    return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : std::string();
+  }
+  int output_[2] = {-1, -1};
+};
+
+TEST_F(OwedLineEnd, IsWrittenBeforeAReadOfTheConsole) {
+  Terminal terminal;
+  terminal.type("12\n");
+  InputUnit in(terminal.slave(), "conin$");
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(written(), "\n");
+  EXPECT_FALSE(find_unit(kDefaultOutputUnit)->owed_line_end);
+}
+
+TEST_F(OwedLineEnd, StaysOwedWhenTheInputIsNotTheConsole) {
+  Terminal terminal;
+  terminal.type("12\n");
+  InputUnit on_terminal(terminal.slave(), "/dev/tty");  // a terminal, by another name
+  ASSERT_EQ(read_record(on_terminal.unit), kNoCondition);
+  InputUnit redirected(test::file_holding("12\n"));  // the console's name, from a file
+  ASSERT_EQ(read_record(redirected.unit), kNoCondition);
+  EXPECT_EQ(written(), "");
+  EXPECT_TRUE(find_unit(kDefaultOutputUnit)->owed_line_end);
+}
+
+}  // namespace
+}  // namespace jd

@@ -1,0 +1,184 @@
+// Console events during the conversation, on a terminal: at every prompt the interrupt key,
+// the quit key and the hang-up end the run with their report and status, and what the
+// dialogue had written stays written. Also the normal end around the conversation.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+using jdtest::RunResult;
+using jdtest::TerminalOptions;
+using jdtest::TerminalSession;
+
+// Each prompt of one conversation, and the answer that leads past it.
+struct Step {
+  const char* prompt;
+  const char* answer;
+};
+const Step kConversation[] = {
+    {"Anno? [dopo il -4713]", "2007\n"},
+    {"Mese? [numero di 1 a 12]", "10\n"},
+    {"Giorno? [numero]", "15\n"},
+    {"Ora? [0-24]", "12\n"},
+    {"Minuto? [0-59]", "30\n"},
+    {"Secondo? [maggiore di 00.000000]", "0\n"},
+    {"Altra conversione?[s/n]", "n\n"},
+};
+constexpr int kPrompts = sizeof kConversation / sizeof kConversation[0];
+
+std::string event_report(const std::string& name) {
+  return "forrtl: error (200): program aborting due to " + name + " event\r\r\n";
+}
+
+// Answers the prompts before prompt `stop` and waits for prompt `stop` itself.
+::testing::AssertionResult reach_prompt(TerminalSession& session, int stop) {
+  for (int i = 0; i <= stop; ++i) {
+    if (!session.wait_for(kConversation[i].prompt))
+      return ::testing::AssertionFailure() << "no prompt " << kConversation[i].prompt << " in "
+                                           << session.screen();
+    if (i < stop) session.type(kConversation[i].answer);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct EventCase {
+  const char* name;
+  const char* key;  // nullptr: the terminal hangs up
+  int status;
+};
+void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
+
+const EventCase kEvents[] = {
+    {"control-C", "\x03", 0},
+    {"control-BREAK", "\x1c", 1},
+    {"window-CLOSE", nullptr, 2},
+};
+
+class EventAtPrompt : public ::testing::TestWithParam<std::tuple<EventCase, int>> {};
+
+TEST_P(EventAtPrompt, EndsTheRunWithTheEventsReportAndNumber) {
+  const auto& [event, prompt] = GetParam();
+  TerminalSession session;
+  ASSERT_TRUE(reach_prompt(session, prompt));
+  if (event.key != nullptr) session.type(event.key);
+  else session.hang_up();
+  RunResult r = session.finish();
+  EXPECT_EQ(r.err, event_report(event.name));  // the report line alone: no traceback
+  EXPECT_EQ(r.exit_status, event.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, EventAtPrompt,
+                         ::testing::Combine(::testing::ValuesIn(kEvents),
+                                            ::testing::Range(0, kPrompts)),
+                         [](const auto& info) {
+                           std::string name = std::get<0>(info.param).name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name + "_at_prompt_" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(EventDuringConversation, IgnoringExceptionsChangesNothing) {
+  TerminalOptions options;
+  options.environment["FOR_IGNORE_EXCEPTIONS"] = "true";
+  TerminalSession session(options);
+  ASSERT_TRUE(reach_prompt(session, 2));
+  session.type("\x03");
+  RunResult r = session.finish();
+  EXPECT_EQ(r.err, event_report("control-C"));
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+// Started with the interrupt ignored (as under nohup), the interrupt key is declined at
+// every prompt and the conversation goes on to its normal end.
+TEST(EventDuringConversation, InheritedIgnoreOfTheInterruptDeclinesTheKey) {
+  TerminalOptions options;
+  options.ignore_interrupt = true;
+  TerminalSession session(options);
+  for (const Step& step : kConversation) {
+    ASSERT_TRUE(session.wait_for(step.prompt)) << session.screen();
+    session.type("\x03");
+    session.type(step.answer);
+  }
+  ASSERT_TRUE(session.wait_for("2007. Corvanel."));
+  RunResult r = session.finish();
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+// The threads of a process and the state of its main thread, as the system shows them.
+int thread_count(pid_t pid) {
+  int count = 0;
+  if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(dir);
+  }
+  return count;
+}
+char main_thread_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t after_name = text.rfind(") ");
+  return after_name == std::string::npos ? '?' : text[after_name + 2];
+}
+
+// Waits until the run-time waits for console events and the main thread waits for input.
+bool waiting_for_an_answer(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    if (thread_count(pid) == 2 && main_thread_state(pid) == 'S') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Records collected in the output buffer are written by the event's end of the run.
+TEST(EventDuringConversation, CollectedRecordsAreWrittenBeforeTheRunEnds) {
+  TerminalOptions options;
+  options.output_to_pipe = true;
+  options.environment["FORT_BUFFERED"] = "yes";
+  TerminalSession session(options);
+  ASSERT_TRUE(waiting_for_an_answer(session.pid()));
+  session.type("\x03");
+  RunResult r = session.finish();
+  const std::string year_prompt = jdtest::record(kConversation[0].prompt);
+  ASSERT_GE(r.out.size(), year_prompt.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - year_prompt.size()), year_prompt);
+  EXPECT_EQ(r.out.rfind(" Questo programma chiede", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, event_report("control-C"));
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+// A normal run: the banner is the first thing written and the closing line the last, and
+// arguments on the command line change nothing.
+TEST(NormalEnd, NothingBeforeTheBannerNothingAfterTheClosingLine) {
+  std::string answers;
+  for (const Step& step : kConversation) answers += step.answer;
+  jdtest::RunOptions plain;
+  plain.input = answers;
+  RunResult r = jdtest::run_program(plain);
+  EXPECT_EQ(r.out.rfind(" Questo programma chiede", 0), 0u) << r.out;
+  const std::string closing = jdtest::record("2007. Corvanel.");
+  ASSERT_GE(r.out.size(), closing.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - closing.size()), closing);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+
+  jdtest::RunOptions with_arguments = plain;
+  with_arguments.arguments = {"-h", "2008", "--year=1"};
+  RunResult same = jdtest::run_program(with_arguments);
+  EXPECT_EQ(same.out, r.out);
+  EXPECT_EQ(same.err, r.err);
+  EXPECT_EQ(same.exit_status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The end of the input at each prompt: the report of condition 24 and its traceback.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dialogue_transcript.h"
+#include "report_runs.h"
+
+namespace jdtest {
+namespace {
+
+using report::kBrokenPipe;
+using report::kEndOfInput;
+
+struct Prompt {
+  const char* name;
+  std::function<void(Conversation&)> answers;  // the conversation up to the prompt left unanswered
+};
+
+const Prompt kPrompts[] = {
+    {"year", [](Conversation& c) { c.says(says::kYear); }},
+    {"month", [](Conversation& c) { c.ask(says::kYear, "2000").says(says::kMonth); }},
+    {"day", [](Conversation& c) { c.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay); }},
+    {"hour", [](Conversation& c) { c.date("2000", "1", "1").says(says::kHour); }},
+    {"minute", [](Conversation& c) { c.date("2000", "1", "1").ask(says::kHour, "12").says(says::kMinute); }},
+    {"second", [](Conversation& c) {
+       c.date("2000", "1", "1").ask(says::kHour, "12").ask(says::kMinute, "0").says(says::kSecond);
+     }},
+    {"repeat question", [](Conversation& c) {
+       c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
+       c.says(says::kAnother);
+     }},
+};
+
+// From a file, the end of the input is a read of nothing; from a pipe whose writer has gone
+// it is the broken pipe, whose system text comes first.
+TEST(ReportEndOfInput, AtEachPromptFromAFileAndFromAPipe) {
+  for (const Prompt& p : kPrompts) {
+    Conversation c;
+    p.answers(c);
+    for (InputKind kind : {InputKind::File, InputKind::Pipe}) {
+      SCOPED_TRACE(std::string(p.name) + (kind == InputKind::File ? " from a file" : " from a pipe"));
+      RunResult r = report::run_with(c.input(), {}, kind);
+      EXPECT_EQ(r.exit_status, 24);
+      EXPECT_EQ(r.out, c.output());
+      EXPECT_TRUE(report::is_report(r.err, (kind == InputKind::Pipe ? kBrokenPipe : "") + kEndOfInput));
+    }
+  }
+}
+
+// The error stream may be redirected to a file: each report line ends in CR CR LF there, each
+// traceback line in CR LF, exactly as on the pipe.
+TEST(ReportEndOfInput, SameBytesOnAFile) {
+  std::string path = make_temporary_directory() + "/err.txt";
+  RunResult r = report::run_script("exec \"$0\" 2>\"$1\"", path, "");
+  EXPECT_EQ(r.exit_status, 24);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(report::is_report(read_file(path), kEndOfInput));
+}
+
+}  // namespace
+}  // namespace jdtest

@@ -1,0 +1,55 @@
+// Read-ahead of the input unit goes back into the standard input at the end of the run, so
+// that the bytes after the last answer stay for whoever reads the input next. The input unit
+// reads in chunks from the standard input when FOR_READ names it (CONIN$); after the run, a
+// shell that shares the standard input's file position reads the rest.
+#include <gtest/gtest.h>
+
+#include "dialogue_transcript.h"
+#include "report_runs.h"
+
+namespace jdtest {
+namespace {
+
+const char* const kThenTheRest = "\"$0\"; s=$?; printf '<rest>'; cat; exit $s";
+
+Conversation whole_conversion() {
+  Conversation c;
+  c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
+  c.another("n").closing();
+  return c;
+}
+
+TEST(ReportReadAhead, StandardInputPositionPushedBackAtTheEnd) {
+  Conversation c = whole_conversion();
+  const char* const for_read_values[] = {"CONIN$", "conin$", nullptr};
+  for (const char* for_read : for_read_values) {
+    SCOPED_TRACE(for_read ? for_read : "unset");
+    std::map<std::string, std::string> env;
+    if (for_read) env["FOR_READ"] = for_read;
+    RunResult r = report::run_script(kThenTheRest, "", c.input() + "left over\nand more\n", env);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.output() + "<rest>left over\nand more\n");
+  }
+}
+
+// The severe ending closes the units too: the lines after the failing answer stay.
+TEST(ReportReadAhead, PushedBackAfterASevereCondition) {
+  RunResult r = report::run_script(kThenTheRest, "", "abc\nnext line\n", {{"FOR_READ", "CONIN$"}});
+  EXPECT_EQ(r.exit_status, 59);
+  EXPECT_TRUE(report::is_report(r.err, report::unit_line(59, "list-directed I/O syntax error", -4, "CONIN$")));
+  EXPECT_EQ(r.out.substr(r.out.size() - 16), "<rest>next line\n");
+}
+
+// A pipe cannot take read-ahead back: closing the input unit fails with condition 28, without
+// a system-message line, after the whole conversation.
+TEST(ReportReadAhead, PipeCannotTakeItBack) {
+  Conversation c = whole_conversion();
+  RunResult r = report::run_with(c.input() + "left over\n", {{"FOR_READ", "CONIN$"}}, InputKind::Pipe);
+  EXPECT_EQ(r.exit_status, 28);
+  EXPECT_EQ(r.out, c.output());
+  EXPECT_TRUE(report::is_report(r.err, report::unit_line(28, "CLOSE error", -4, "CONIN$")));
+}
+
+}  // namespace
+}  // namespace jdtest

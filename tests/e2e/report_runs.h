@@ -1,0 +1,76 @@
+// Runs of the program for the report tests, and what their error reports look like.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/run_program.h"
+
+namespace jdtest::report {
+
+// As the error stream shows them: every LF became CR LF, so a report line ends in CR CR LF.
+inline const std::string kHeader =
+    "Image              PC        Routine            Line        Source             \r\n";
+inline const std::string kCorrelation =
+    "\r\nIncrementally linked image--PC correlation disabled.\r\n";
+
+inline std::string severe_line(int number, std::string_view message) {
+  return "forrtl: severe (" + std::to_string(number) + "): " + std::string(message) + "\r\r\n";
+}
+
+inline std::string unit_line(int number, std::string_view message, int unit, std::string_view file) {
+  return severe_line(number, std::string(message) + ", unit " + std::to_string(unit) + ", file " +
+                                 std::string(file));
+}
+
+inline const std::string kEndOfInput = unit_line(24, "end-of-file during read", -4, "CONIN$");
+inline const std::string kBrokenPipe = "forrtl: Broken pipe\r\r\n";
+
+// A traceback table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and
+// Source columns, the first of them in the program's own image, and the correlation note.
+inline ::testing::AssertionResult is_traceback_table(const std::string& text) {
+  static const std::regex table(
+      "Image {14}PC {8}Routine {12}Line {8}Source {13}\r\n"
+      "jdconvert {8}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n"
+      "([^\r\n]{17}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n){0,19}"
+      "\r\nIncrementally linked image--PC correlation disabled\\.\r\n");
+  if (std::regex_match(text, table)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not a traceback table:\n" << text;
+}
+
+// `err` is `lines` followed by a traceback table.
+inline ::testing::AssertionResult is_report(const std::string& err, const std::string& lines) {
+  if (err.compare(0, lines.size(), lines) != 0)
+    return ::testing::AssertionFailure() << "does not begin with\n" << lines << "but is\n" << err;
+  return is_traceback_table(err.substr(lines.size()));
+}
+
+inline RunResult run_with(const std::string& input, std::map<std::string, std::string> environment,
+                          InputKind input_kind = InputKind::File) {
+  RunOptions o;
+  o.input = input;
+  o.input_kind = input_kind;
+  o.environment = std::move(environment);
+  return run_program(o);
+}
+
+// The program started by a shell script, in which "$0" is the program and "$1" `argument`.
+inline RunResult run_script(const std::string& script, const std::string& argument,
+                            const std::string& input,
+                            std::map<std::string, std::string> environment = {},
+                            InputKind input_kind = InputKind::File) {
+  RunOptions o;
+  o.input = input;
+  o.input_kind = input_kind;
+  o.environment = std::move(environment);
+  o.program = "/bin/sh";
+  o.arguments = {"-c", script, JDCONVERT_PROGRAM, argument};
+  return run_program(o);
+}
+
+}  // namespace jdtest::report

@@ -1,0 +1,47 @@
+// Runs a piece of the run-time in a child process, which reports may end, and captures what
+// the child's standard error received.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace jd::testing {
+
+struct Child {
+  std::string err;   // what the child's standard error received
+  int status = -1;   // its exit status, -1 when a signal ended it
+  int signal = 0;    // the signal that ended it
+};
+
+// The child gets the variables added to its environment, its standard error on a file, and
+// ends with status 0 when `body` returns.
+inline Child run_in_child(const std::map<std::string, std::string>& environment,
+                          const std::function<void()>& body) {
+  std::string err_path = jdtest::make_temporary_directory() + "/stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    body();
+    _exit(0);
+  }
+  Child child;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) child.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) child.signal = WTERMSIG(status);
+  child.err = jdtest::read_file(err_path);
+  return child;
+}
+
+}  // namespace jd::testing
