@@ -65,10 +65,10 @@ TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
   ASSERT_FALSE(cpack.empty() || dpkg_deb.empty());
   ScratchDirectory out;
 
-  RunResult made = run_tool(cpack, {"--config", build_directory() + "/CPackConfig.cmake", "-B",
-                                    out.path},
-                            {}, build_directory());
-  ASSERT_EQ(made.exit_status, 0) << made.out << made.err;
+  RunResult made = run_slow_tool(
+      cpack, {"--config", build_directory() + "/CPackConfig.cmake", "-B", out.path},
+      build_directory());
+  ASSERT_EQ(made.exit_status, 0) << made.out;
 
   std::vector<fs::path> debs;
   for (const auto& entry : fs::directory_iterator(out.path))

@@ -2,8 +2,12 @@
 // how jdconvert is installed, packaged and documented.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -39,19 +43,63 @@ inline std::string find_on_path(const std::string& name) {
   return {};
 }
 
-// Runs a tool with the test's PATH and HOME plus the variables given.
-inline RunResult run_tool(const std::string& tool, std::vector<std::string> arguments,
-                          std::map<std::string, std::string> environment = {},
-                          const std::string& working_directory = {}) {
+// The test's PATH, HOME and TMPDIR, plus the variables given: what a tool needs to run.
+inline std::map<std::string, std::string> tool_environment(
+    std::map<std::string, std::string> environment) {
   for (const char* name : {"PATH", "HOME", "TMPDIR"})
     if (const char* value = std::getenv(name); value && !environment.count(name))
       environment[name] = value;
+  return environment;
+}
+
+// Runs a tool that answers at once, through pipes.
+inline RunResult run_tool(const std::string& tool, std::vector<std::string> arguments,
+                          std::map<std::string, std::string> environment = {},
+                          const std::string& working_directory = {}) {
   RunOptions options;
   options.program = tool;
   options.arguments = std::move(arguments);
-  options.environment = std::move(environment);
+  options.environment = tool_environment(std::move(environment));
   options.working_directory = working_directory;
   return run_program(options);
+}
+
+// Runs a tool that may stay silent for long (cpack first brings the build up to date), with
+// no limit on its time: its standard output and error go together into `out`.
+inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::string>& arguments,
+                               const std::string& working_directory) {
+  std::string log = make_temporary_directory() + "/output";
+  std::vector<std::string> strings{tool};
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : tool_environment({})) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  RunResult result;
+  pid_t pid = fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
+        chdir(working_directory.c_str()) != 0)
+      _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = read_file(log);
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(log).parent_path(), ec);
+  return result;
 }
 
 inline std::string first_line(const std::string& text) {
