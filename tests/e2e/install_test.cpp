@@ -44,6 +44,15 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   EXPECT_EQ(read_file(page), read_file(manual_page_source()));
 }
 
+// The logs that cpack leaves when a step fails (the build it runs first, the installation).
+std::string logs_below(const std::string& directory) {
+  std::string logs;
+  for (const auto& entry : fs::recursive_directory_iterator(directory))
+    if (entry.path().extension() == ".log")
+      logs += "\n--- " + entry.path().string() + "\n" + read_file(entry.path().string());
+  return logs;
+}
+
 // One field of the package's control file.
 std::string control_field(const std::string& dpkg_deb, const std::string& deb,
                           const std::string& field) {
@@ -68,7 +77,7 @@ TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
   RunResult made = run_slow_tool(
       cpack, {"--config", build_directory() + "/CPackConfig.cmake", "-B", out.path},
       build_directory());
-  ASSERT_EQ(made.exit_status, 0) << made.out;
+  ASSERT_EQ(made.exit_status, 0) << made.out << logs_below(out.path);
 
   std::vector<fs::path> debs;
   for (const auto& entry : fs::directory_iterator(out.path))
