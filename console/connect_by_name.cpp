@@ -101,6 +101,11 @@ Connection connect_by_name(std::string_view variable_value) {
   return file(std::string(name));
 }
 
+Connection connect_console(platform::StandardStream stream, std::string_view console_name) {
+  if (platform::standard_handle(stream) == platform::kNoHandle) return connect_console_by_name(console_name);
+  return standard(stream, console_name);
+}
+
 Connection connect_console_by_name(std::string_view console_name) {
   const char* path = platform::device_path(upper_case(console_name));
   return path ? opened(path, console_name) : file(std::string(console_name));

@@ -25,4 +25,8 @@ Connection connect_by_name(std::string_view variable_value);
 // Opens the console device "CONIN$" or "CONOUT$" by name, when a standard descriptor is not open.
 Connection connect_console_by_name(std::string_view console_name);
 
+// A default unit without its variable: the standard descriptor under the console's name
+// ("CONIN$" or "CONOUT$"), or that console opened by name when the descriptor is not open.
+Connection connect_console(platform::StandardStream stream, std::string_view console_name);
+
 }  // namespace jd

@@ -10,20 +10,12 @@ namespace {
 
 constexpr std::string_view kConsoleInput = "CONIN$";
 
-Connection standard_input() {
-  platform::Handle handle = platform::standard_handle(platform::StandardStream::Input);
-  if (handle == platform::kNoHandle) return connect_console_by_name(kConsoleInput);
-  Connection c;
-  c.handle = handle;
-  c.file_name = kConsoleInput;
-  return c;
-}
-
 }  // namespace
 
 RuntimeCondition connect_default_input(UnitBlock& unit) {
   std::optional<std::string> for_read = platform::environment_value("FOR_READ");
-  Connection c = for_read ? connect_by_name(*for_read) : standard_input();
+  Connection c = for_read ? connect_by_name(*for_read)
+                         : connect_console(platform::StandardStream::Input, kConsoleInput);
   unit.file_name = c.file_name;
   unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
   if (c.failure != kNoCondition) return c.failure;
@@ -31,6 +23,8 @@ RuntimeCondition connect_default_input(UnitBlock& unit) {
   unit.opened_by_name = c.opened_by_name;
   unit.read_only = c.read_only;
   unit.record_kind = RecordKind::LfStream;
+  unit.input.standard_input_by_default =
+      !for_read && c.handle == platform::standard_handle(platform::StandardStream::Input);
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
   set_units_connected(true);

@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::string_view kConsoleOutput = "CONOUT$";
 
-Connection standard_output() {
-  platform::Handle handle = platform::standard_handle(platform::StandardStream::Output);
-  if (handle == platform::kNoHandle) return connect_console_by_name(kConsoleOutput);
-  Connection c;
-  c.handle = handle;
-  c.file_name = kConsoleOutput;
-  return c;
-}
-
 }  // namespace
 
 OutputSettings output_settings_from_environment() {
@@ -29,7 +20,8 @@ OutputSettings output_settings_from_environment() {
 }
 
 RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& settings) {
-  Connection c = settings.for_print ? connect_by_name(*settings.for_print) : standard_output();
+  Connection c = settings.for_print ? connect_by_name(*settings.for_print)
+                                  : connect_console(platform::StandardStream::Output, kConsoleOutput);
   unit.file_name = c.file_name;
   unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
   if (c.failure != kNoCondition) return c.failure;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/console_event_state.h"
 #include "platform/file_io.h"
 #include "platform/file_position.h"
 
@@ -13,6 +14,8 @@ namespace {
 RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
   platform::IoResult r = platform::write_all(unit.handle, bytes, size);
   if (r.ok) return kNoCondition;
+  // A terminal that hung up fails the write; the window-CLOSE event then ends the run.
+  platform::await_console_event_ending(unit.handle);
   unit.last_system_error = static_cast<std::uint32_t>(r.error);
   return condition::kWriteError;
 }

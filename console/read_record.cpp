@@ -8,6 +8,7 @@
 
 #include "console/output_record.h"
 #include "console/unit_table.h"
+#include "platform/console_event_state.h"
 #include "platform/file_io.h"
 #include "platform/file_type.h"
 #include "platform/process.h"
@@ -93,8 +94,8 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
 // Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
 RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
-  const bool byte_at_a_time =
-      on_standard_input(unit) && platform::file_type(unit.handle) != platform::FileType::Character;
+  const bool byte_at_a_time = in.standard_input_by_default &&
+                              platform::file_type(unit.handle) != platform::FileType::Character;
   std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
   std::size_t filled = in.read_ahead_count;
   in.read_ahead_start = in.read_ahead_count = 0;
@@ -104,10 +105,11 @@ RuntimeCondition read_line(UnitBlock& unit) {
       return condition::kInputRecordTooLong;
     std::size_t ask = byte_at_a_time ? 1 : in.record.size() - filled;
     platform::IoResult got = platform::read_from(unit.handle, in.record.data() + filled, ask);
-    if (platform::read_ended_by_hangup(unit.handle, got)) {
-      // The console event that hung the terminal up ends the process on its own thread.
+    if (platform::read_may_be_aborted(unit.handle, got)) {
+      // A console event (the terminal hanging up) ends the process on its own thread.
       platform::yield_processor();
-      if (got.ok) got = {false, 0, platform::aborted_read_code()};
+      platform::await_console_event_ending(unit.handle);
+      if (got.ok && platform::read_ended_by_hangup(unit.handle, got)) got = {false, 0, platform::aborted_read_code()};
     }
     if (!got.ok) {
       unit.last_system_error = static_cast<std::uint32_t>(got.error);

@@ -48,6 +48,9 @@ void find_stack_bounds() {
   pthread_attr_destroy(&attributes);
 }
 
+// A fault there is the stack failing to grow: at most the kernel's gap below the lowest
+// address the stack may reach (its size limit), or inside that reach (another mapping in
+// the way).
 bool in_stack_guard_area(const void* address) {
   auto at = reinterpret_cast<std::uintptr_t>(address);
   return g_region.stack_high != 0 && at >= g_region.stack_low && at < g_region.stack_high;
@@ -99,17 +102,24 @@ void disarm_alignment_check() {
 #endif
 }
 
-void on_fault_signal(int signal_number, siginfo_t* info, void* ucontext) {
+void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
   if (!on_region_thread()) {
     pass_to_default_action(signal_number);
     return;
   }
-  disarm_alignment_check();
   ExceptionContext exception =
       exception_context_at(exception_code_of(signal_number, *info), ucontext, info->si_addr);
   int result = g_region.filter(exception);
   if (result == kExecuteHandler) siglongjmp(g_region.exit_point, 1);
   if (result == kContinueSearch) pass_to_default_action(signal_number);
+}
+
+// Nothing may touch memory before the alignment check is off: not even the bookkeeping
+// that a sanitizer adds to a function's frame.
+__attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number,
+                                                              siginfo_t* info, void* ucontext) {
+  disarm_alignment_check();
+  handle_fault(signal_number, info, ucontext);
 }
 
 void provide_alternate_stack() {
@@ -142,17 +152,6 @@ void restore_handlers() {
     sigaction(kFaultSignals[i], &g_region.previous[i], nullptr);
 }
 
-int signal_number_of(ConsultedSignal signal) {
-  switch (signal) {
-    case ConsultedSignal::Interrupt: return SIGINT;
-    case ConsultedSignal::Break: return SIGQUIT;
-    case ConsultedSignal::AccessViolation: return SIGSEGV;
-    case ConsultedSignal::IllegalInstruction: return SIGILL;
-    case ConsultedSignal::FloatingPoint: return SIGFPE;
-  }
-  return SIGSEGV;
-}
-
 }  // namespace
 
 bool run_guarded(void (*body)(), ExceptionFilter filter) {
@@ -180,11 +179,8 @@ int offer_run_time_exception(const ExceptionContext& exception) {
   return result;
 }
 
-bool program_has_own_handler(ConsultedSignal signal) {
-  struct sigaction action {};
-  if (sigaction(signal_number_of(signal), nullptr, &action) != 0) return false;
-  if ((action.sa_flags & SA_SIGINFO) != 0) return action.sa_sigaction != on_fault_signal;
-  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+bool is_program_exception_handler(const void* handler) {
+  return handler == reinterpret_cast<const void*>(&on_fault_signal);
 }
 
 }  // namespace jd::platform

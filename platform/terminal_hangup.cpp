@@ -16,10 +16,14 @@ bool hung_up(Handle handle) {
 
 }  // namespace
 
+bool read_may_be_aborted(Handle handle, const IoResult& result) {
+  if (result.ok ? result.count > 0 : result.error != EIO) return false;
+  return file_type(handle) == FileType::Character;
+}
+
 bool read_ended_by_hangup(Handle handle, const IoResult& result) {
-  if (result.ok && result.count > 0) return false;
-  if (file_type(handle) != FileType::Character) return false;
-  return result.ok ? hung_up(handle) : result.error == EIO;
+  if (!read_may_be_aborted(handle, result)) return false;
+  return !result.ok || hung_up(handle);
 }
 
 int aborted_read_code() { return ECANCELED; }

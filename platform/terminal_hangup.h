@@ -7,6 +7,10 @@
 
 namespace jd::platform {
 
+// True when `result` is a read of a terminal that gave 0 bytes or failed with EIO: a read
+// that a console event may have aborted.
+bool read_may_be_aborted(Handle handle, const IoResult& result);
+
 // True when `result` is a read of a terminal that its hang-up ended: the failure EIO, or
 // 0 bytes from a terminal that has hung up. A 0-byte read of a terminal that is still
 // there (the end-of-file key) or of any other device is not.

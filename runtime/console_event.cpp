@@ -1,8 +1,8 @@
 #include "runtime/console_event.h"
 
 #include "platform/console_signals.h"
-#include "platform/process.h"
-#include "platform/program_signals.h"
+#include "platform/event_end.h"
+#include "platform/signal_disposition.h"
 #include "runtime/close_all_units.h"
 #include "runtime/report_condition.h"
 
@@ -31,7 +31,7 @@ bool on_console_event(int event) {
 
 void end_after_console_event(std::uint32_t status) {
   close_all_units();
-  platform::end_process(status);
+  platform::end_process_beside_main_thread(status);
 }
 
 }  // namespace jd

@@ -163,10 +163,7 @@ TEST(UnclosedQuote, AtTheEndOfTheInputIsTheEndOfTheFile) {
     EXPECT_EQ(condition_number(read_one(input, 0.0).condition), 24) << input;
   }
   // the same from redirected standard input, read a byte at a time
-  int fd = test::file_holding("'abc");
-  test::AsStandardInput standard(fd);
-  test::InputUnit in(fd);
-  in.unit.handle = 0;
+  test::InputUnit in(test::file_holding("'abc"), test::kOnStandardInput);
   std::string text(1, '#');
   EXPECT_EQ(condition_number(in.read(text)), 24);
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console/input_statement.h"
@@ -42,17 +43,26 @@ inline int pipe_holding(const std::string& bytes) {
   return fds[0];
 }
 
-// A connected default input unit on a descriptor that the test owns.
+struct OnStandardInput {};
+inline constexpr OnStandardInput kOnStandardInput;
+
+// A connected default input unit on a descriptor that the test hands over; or on the
+// standard input, which that descriptor stands in for during the unit's life.
 class InputUnit {
  public:
-  explicit InputUnit(int fd, const char* file_name = "CONIN$") : fd_(fd) {
-    unit.number = kDefaultInputUnit;
-    unit.file_name = file_name;
-    unit.handle = fd;
-    unit.connected = begin_input_records(unit) == kNoCondition;
+  explicit InputUnit(int fd, const char* file_name = "CONIN$") : fd_(fd) { begin(fd, file_name); }
+  InputUnit(int fd, OnStandardInput) : saved_standard_input_(dup(0)) {
+    dup2(fd, 0);
+    close(fd);
+    begin(0, "CONIN$");
+    unit.input.standard_input_by_default = true;  // connected as without FOR_READ
   }
   ~InputUnit() {
     if (fd_ >= 0) close(fd_);
+    if (saved_standard_input_ >= 0) {
+      dup2(saved_standard_input_, 0);
+      close(saved_standard_input_);
+    }
   }
   InputUnit(const InputUnit&) = delete;
   InputUnit& operator=(const InputUnit&) = delete;
@@ -73,8 +83,21 @@ class InputUnit {
   UnitBlock unit;
 
  private:
-  int fd_;
+  void begin(int fd, const char* file_name) {
+    unit.number = kDefaultInputUnit;
+    unit.file_name = file_name;
+    unit.handle = fd;
+    unit.connected = begin_input_records(unit) == kNoCondition;
+  }
+
+  int fd_ = -1;
+  int saved_standard_input_ = -1;
 };
+
+// A unit on the descriptor itself, or on the standard input in its place.
+inline std::unique_ptr<InputUnit> input_unit(int fd, bool on_standard_input) {
+  return on_standard_input ? std::make_unique<InputUnit>(fd, kOnStandardInput) : std::make_unique<InputUnit>(fd);
+}
 
 // Puts a descriptor in the place of the standard input for the life of the object.
 class AsStandardInput {

@@ -36,13 +36,9 @@ TEST_P(Records, EndAtLfWithoutOneCrAndStopAtTheEndOfTheFile) {
   const auto& [source, c] = GetParam();
   const bool as_file = source == Source::FileByChunks || source == Source::FileAsStandardInput;
   const bool as_standard_input = source == Source::FileAsStandardInput || source == Source::PipeAsStandardInput;
-  int fd = as_file ? test::file_holding(c.input) : test::pipe_holding(c.input);
-  std::optional<test::AsStandardInput> standard;
-  if (as_standard_input) standard.emplace(fd);
-  InputUnit in(as_standard_input ? dup(0) : fd);
-  if (as_standard_input) close(fd);
-  // The duplicate is not descriptor 0: read through 0 itself when standing in for it.
-  if (as_standard_input) in.unit.handle = 0;
+  auto unit = test::input_unit(as_file ? test::file_holding(c.input) : test::pipe_holding(c.input),
+                               as_standard_input);
+  InputUnit& in = *unit;
 
   for (const std::string& record : c.records) {
     ASSERT_EQ(read_record(in.unit), kNoCondition) << "before " << ::testing::PrintToString(record);
@@ -89,14 +85,19 @@ TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
 }
 
 TEST(ReadRecord, RedirectedStandardInputIsReadOneByteAtATimeAndNoFurther) {
-  int fd = test::file_holding("12\r\n34\r\n");
-  test::AsStandardInput standard(fd);
-  InputUnit in(dup(fd));
-  in.unit.handle = 0;
+  InputUnit in(test::file_holding("12\r\n34\r\n"), test::kOnStandardInput);
   ASSERT_EQ(read_record(in.unit), kNoCondition);
   EXPECT_EQ(lseek(0, 0, SEEK_CUR), 4) << "bytes beyond the record's LF were taken";
   EXPECT_EQ(in.unit.input.read_ahead_count, 0u);
-  close(fd);
+}
+
+// FOR_READ=CONIN$ names the standard input: a unit connected that way reads whole buffers.
+TEST(ReadRecord, StandardInputNamedByForReadIsReadByWholeBuffers) {
+  InputUnit in(test::file_holding("12\r\n34\r\n"), test::kOnStandardInput);
+  in.unit.input.standard_input_by_default = false;
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(lseek(0, 0, SEEK_CUR), 8);
+  EXPECT_EQ(in.unit.input.read_ahead_count, 4u);
 }
 
 TEST(ReadRecord, AFileOtherThanStandardInputIsReadByWholeBuffers) {
@@ -108,14 +109,10 @@ TEST(ReadRecord, AFileOtherThanStandardInputIsReadByWholeBuffers) {
 
 TEST(ReadRecord, TheBufferDoublesForALongRecordAndKeepsItsSize) {
   for (bool as_standard_input : {false, true}) {
-    int fd = test::file_holding(std::string(10000, ' ') + "5\r\n" + std::string(20000, 'x') + "\n7\n");
-    std::optional<test::AsStandardInput> standard;
-    if (as_standard_input) standard.emplace(fd);
-    InputUnit in(as_standard_input ? dup(fd) : fd);
-    if (as_standard_input) {
-      close(fd);
-      in.unit.handle = 0;
-    }
+    auto unit = test::input_unit(
+        test::file_holding(std::string(10000, ' ') + "5\r\n" + std::string(20000, 'x') + "\n7\n"),
+        as_standard_input);
+    InputUnit& in = *unit;
     ASSERT_EQ(read_record(in.unit), kNoCondition);
     EXPECT_EQ(in.record(), std::string(10000, ' ') + "5");
     EXPECT_EQ(in.unit.input.record.size(), 16384u);
@@ -167,14 +164,8 @@ TEST(ReadRecord, AClosedPipeOnStandardInputIsTheEndOfTheFileWithTheBrokenPipeCod
   };
   const Case cases[] = {{true, static_cast<std::uint32_t>(platform::broken_pipe_code())}, {false, 0}};
   for (const Case& c : cases) {
-    int fd = test::pipe_holding("abc");
-    std::optional<test::AsStandardInput> standard;
-    if (c.standard_input) standard.emplace(fd);
-    InputUnit in(c.standard_input ? dup(fd) : fd);
-    if (c.standard_input) {
-      close(fd);
-      in.unit.handle = 0;
-    }
+    auto unit = test::input_unit(test::pipe_holding("abc"), c.standard_input);
+    InputUnit& in = *unit;
     ASSERT_EQ(read_record(in.unit), kNoCondition);
     EXPECT_EQ(in.record(), "abc");
     EXPECT_EQ(in.unit.last_system_error, 0u) << "the last line is not a failure";
@@ -184,10 +175,7 @@ TEST(ReadRecord, AClosedPipeOnStandardInputIsTheEndOfTheFileWithTheBrokenPipeCod
 }
 
 TEST(ReadRecord, AnEmptyFileOnStandardInputIsTheEndOfTheFileWithoutSystemError) {
-  int fd = test::file_holding("");
-  test::AsStandardInput standard(fd);
-  InputUnit in(fd);
-  in.unit.handle = 0;
+  InputUnit in(test::file_holding(""), test::kOnStandardInput);
   EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
   EXPECT_EQ(in.unit.last_system_error, 0u);
 }
@@ -235,9 +223,7 @@ TEST(ReadRecord, ATerminalOnStandardInputIsReadByWholeBuffers) {
   Terminal terminal;
   terminal.raw();
   terminal.type("12\n34\n");
-  test::AsStandardInput standard(terminal.slave());
-  InputUnit in(terminal.slave());
-  in.unit.handle = 0;
+  InputUnit in(terminal.slave(), test::kOnStandardInput);
   ASSERT_EQ(read_record(in.unit), kNoCondition);
   EXPECT_EQ(in.record(), "12");
   EXPECT_EQ(in.unit.input.read_ahead_count, 3u);

@@ -1,7 +1,7 @@
-// Read-ahead of the input unit goes back into the standard input at the end of the run, so
-// that the bytes after the last answer stay for whoever reads the input next. The input unit
-// reads in chunks from the standard input when FOR_READ names it (CONIN$); after the run, a
-// shell that shares the standard input's file position reads the rest.
+// The bytes after the last answer stay in the standard input for whoever reads it next: from a
+// file or a pipe the input unit takes no byte beyond the current record, and read-ahead that a
+// read did take is moved back at the end of the run. After the run, a shell that shares the
+// standard input's file position reads the rest.
 #include <gtest/gtest.h>
 
 #include "dialogue_transcript.h"
@@ -19,7 +19,7 @@ Conversation whole_conversion() {
   return c;
 }
 
-TEST(ReportReadAhead, StandardInputPositionPushedBackAtTheEnd) {
+TEST(ReportReadAhead, BytesAfterTheLastAnswerStayInTheInput) {
   Conversation c = whole_conversion();
   const char* const for_read_values[] = {"CONIN$", "conin$", nullptr};
   for (const char* for_read : for_read_values) {
@@ -41,8 +41,19 @@ TEST(ReportReadAhead, PushedBackAfterASevereCondition) {
   EXPECT_EQ(r.out.substr(r.out.size() - 16), "<rest>next line\n");
 }
 
-// A pipe cannot take read-ahead back: closing the input unit fails with condition 28, without
-// a system-message line, after the whole conversation.
+// A terminal in raw mode hands over every line typed ahead in one read: the lines after the
+// last answer are read-ahead, which a terminal cannot take back. Closing the input unit fails
+// with condition 28, without a system-message line, after the whole conversation.
+TEST(ReportReadAhead, TerminalCannotTakeItBack) {
+  Conversation c = whole_conversion();
+  RunResult r = report::run_on_raw_terminal(c.input() + "left over\n");
+  EXPECT_EQ(r.exit_status, 28);
+  EXPECT_EQ(r.out, c.output());
+  EXPECT_TRUE(report::is_report(r.err, report::unit_line(28, "CLOSE error", -4, "CONIN$")));
+}
+
+// FOR_READ=CONIN$ reads the standard input in whole buffers; a pipe cannot take the bytes
+// after the last answer back, so closing the input unit fails with condition 28.
 TEST(ReportReadAhead, PipeCannotTakeItBack) {
   Conversation c = whole_conversion();
   RunResult r = report::run_with(c.input() + "left over\n", {{"FOR_READ", "CONIN$"}}, InputKind::Pipe);
