@@ -33,6 +33,18 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# `make install PREFIX=...` puts the program in $(PREFIX)/bin and its manual page in
+# $(PREFIX)/share/man/man1; `make package` builds jdconvert_<version>_<arch>.deb in $(BUILD).
+PREFIX ?= /usr/local
+.PHONY: install package
+
+install: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target jdconvert
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target package
+
 # The style and the checks the code is held to: clang-format over every tracked source,
 # clang-tidy (.clang-tidy, every finding an error) over the program's own code.
 CLANG_FORMAT ?= clang-format
