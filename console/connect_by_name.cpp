@@ -112,4 +112,14 @@ Connection connect_console_by_name(std::string_view console_name) {
   return path ? opened(path, console_name) : file(std::string(console_name));
 }
 
+RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection) {
+  unit.file_name = connection.file_name;
+  unit.last_system_error = static_cast<std::uint32_t>(connection.system_error);
+  if (connection.failure != kNoCondition) return connection.failure;
+  unit.handle = connection.handle;
+  unit.opened_by_name = connection.opened_by_name;
+  unit.read_only = connection.read_only;
+  return kNoCondition;
+}
+
 }  // namespace jd

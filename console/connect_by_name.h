@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/unit_block.h"
 #include "platform/handle.h"
 #include "runtime/runtime_condition.h"
 
@@ -28,5 +29,9 @@ Connection connect_console_by_name(std::string_view console_name);
 // A default unit without its variable: the standard descriptor under the console's name
 // ("CONIN$" or "CONOUT$"), or that console opened by name when the descriptor is not open.
 Connection connect_console(platform::StandardStream stream, std::string_view console_name);
+
+// Gives the unit its file name and, for a failed connection, the system error the report
+// shows; a successful connection also gives it its handle. Returns the failure's condition.
+RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection);
 
 }  // namespace jd
