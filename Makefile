@@ -67,5 +67,17 @@ lint-tidy: $(BUILD)/compile_commands.json
 	  | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
 	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
+# Figures, not tests: Google Benchmark for the conversions and the number field, then the
+# whole program on 10,000 conversions (bench/conversions.sh).
+BENCH_BUILD ?= build-bench
+
+$(BENCH_BUILD)/Makefile: | deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DJDCONVERT_BENCH=ON -DJDCONVERT_TESTS=OFF $(CMAKE_FLAGS)
+
+bench: $(BENCH_BUILD)/Makefile
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	for b in $(BENCH_BUILD)/bench/*_bench; do $$b; done
+	bench/conversions.sh $(BENCH_BUILD)/jdconvert
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
