@@ -68,7 +68,7 @@ report() {
   reads=$(calls_of read "$summary")
   writes=$(calls_of write "$summary")
   total=$(calls_of total "$summary")
-  printf '%-16s %12.0f %14.2f %11.2f %11.2f %13.3f %14.1f\n' "$label" \
+  printf '%-16s %12.0f %14.2f %11.4f %11.2f %13.3f %14.1f\n' "$label" \
     "$(echo "$count / $seconds" | bc -l)" \
     "$(echo "$total / $count" | bc -l)" \
     "$(echo "$reads / $count" | bc -l)" \

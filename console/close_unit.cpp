@@ -28,8 +28,8 @@ RuntimeCondition give_back_read_ahead(UnitBlock& unit) {
 }  // namespace
 
 RuntimeCondition close_unit(UnitBlock& unit) {
-  RuntimeCondition failure = unit.number == kDefaultInputUnit ? give_back_read_ahead(unit)
-                                                              : flush_collected_records(unit);
+  RuntimeCondition failure =
+      unit.number == kDefaultInputUnit ? give_back_read_ahead(unit) : flush_collected_records(unit);
   if (failure != kNoCondition) return failure;
   if (unit.opened_by_name) {
     platform::close_handle(unit.handle, nullptr);

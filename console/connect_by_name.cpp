@@ -102,13 +102,24 @@ Connection connect_by_name(std::string_view variable_value) {
 }
 
 Connection connect_console(platform::StandardStream stream, std::string_view console_name) {
-  if (platform::standard_handle(stream) == platform::kNoHandle) return connect_console_by_name(console_name);
+  if (platform::standard_handle(stream) == platform::kNoHandle)
+    return connect_console_by_name(console_name);
   return standard(stream, console_name);
 }
 
 Connection connect_console_by_name(std::string_view console_name) {
   const char* path = platform::device_path(upper_case(console_name));
   return path ? opened(path, console_name) : file(std::string(console_name));
+}
+
+RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection) {
+  unit.file_name = connection.file_name;
+  unit.last_system_error = static_cast<std::uint32_t>(connection.system_error);
+  if (connection.failure != kNoCondition) return connection.failure;
+  unit.handle = connection.handle;
+  unit.opened_by_name = connection.opened_by_name;
+  unit.read_only = connection.read_only;
+  return kNoCondition;
 }
 
 }  // namespace jd

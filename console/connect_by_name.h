@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/unit_block.h"
 #include "platform/handle.h"
 #include "runtime/runtime_condition.h"
 
@@ -15,7 +16,7 @@ struct Connection {
   bool opened_by_name = false;  // a handle of the run's own, closed at the end of the run
   bool read_only = false;       // only the read-only retry succeeded
   RuntimeCondition failure = kNoCondition;  // the condition of a failed open
-  int system_error = 0;         // kept as the unit's last system error for some failures
+  int system_error = 0;  // kept as the unit's last system error for some failures
 };
 
 // Connects by the value of FOR_READ or FOR_PRINT: trims it, consults the device table,
@@ -28,5 +29,9 @@ Connection connect_console_by_name(std::string_view console_name);
 // A default unit without its variable: the standard descriptor under the console's name
 // ("CONIN$" or "CONOUT$"), or that console opened by name when the descriptor is not open.
 Connection connect_console(platform::StandardStream stream, std::string_view console_name);
+
+// Gives the unit its file name and, for a failed connection, the system error the report
+// shows; a successful connection also gives it its handle. Returns the failure's condition.
+RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection);
 
 }  // namespace jd

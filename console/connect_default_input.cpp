@@ -15,13 +15,8 @@ constexpr std::string_view kConsoleInput = "CONIN$";
 RuntimeCondition connect_default_input(UnitBlock& unit) {
   std::optional<std::string> for_read = platform::environment_value("FOR_READ");
   Connection c = for_read ? connect_by_name(*for_read)
-                         : connect_console(platform::StandardStream::Input, kConsoleInput);
-  unit.file_name = c.file_name;
-  unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
-  if (c.failure != kNoCondition) return c.failure;
-  unit.handle = c.handle;
-  unit.opened_by_name = c.opened_by_name;
-  unit.read_only = c.read_only;
+                          : connect_console(platform::StandardStream::Input, kConsoleInput);
+  if (RuntimeCondition failure = adopt_connection(unit, c); failure != kNoCondition) return failure;
   unit.record_kind = RecordKind::LfStream;
   unit.input.standard_input_by_default =
       !for_read && c.handle == platform::standard_handle(platform::StandardStream::Input);

@@ -20,14 +20,10 @@ OutputSettings output_settings_from_environment() {
 }
 
 RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& settings) {
-  Connection c = settings.for_print ? connect_by_name(*settings.for_print)
-                                  : connect_console(platform::StandardStream::Output, kConsoleOutput);
-  unit.file_name = c.file_name;
-  unit.last_system_error = static_cast<std::uint32_t>(c.system_error);
-  if (c.failure != kNoCondition) return c.failure;
-  unit.handle = c.handle;
-  unit.opened_by_name = c.opened_by_name;
-  unit.read_only = c.read_only;
+  Connection c = settings.for_print
+                     ? connect_by_name(*settings.for_print)
+                     : connect_console(platform::StandardStream::Output, kConsoleOutput);
+  if (RuntimeCondition failure = adopt_connection(unit, c); failure != kNoCondition) return failure;
 
   OutputFields& out = unit.output;
   out.buffered = settings.buffered;

@@ -8,12 +8,6 @@ constexpr std::int64_t kExponentClamp = 1'000'000'000'000'000;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
-bool is_exponent_letter(char c) {
-  switch (c) {
-    case 'D': case 'E': case 'Q': case 'd': case 'e': case 'q': return true;
-    default: return false;
-  }
-}
 
 class Cursor {
  public:

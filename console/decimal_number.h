@@ -24,6 +24,19 @@ struct DecimalNumber {
 // More than the 767 significant digits that separate two neighbours of a double at worst.
 inline constexpr std::size_t kSignificantDigitLimit = 800;
 
+// An exponent letter of a number: D, E or Q in either case.
+constexpr bool is_exponent_letter(char c) {
+  switch (c) {
+    case 'D':
+    case 'E':
+    case 'Q':
+    case 'd':
+    case 'e':
+    case 'q': return true;
+    default: return false;
+  }
+}
+
 // Reads an optional sign; digits with at most one point (at least one digit); then
 // optionally an exponent letter (D, E, Q in either case) with an optional signed exponent,
 // or a signed exponent without letter. Anything else: no value.

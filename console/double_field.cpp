@@ -8,8 +8,8 @@
 namespace jd {
 namespace {
 
-constexpr int kSignificantDigits = 15;   // what the F form shows
-constexpr int kFFormWidth = 19;          // the F form is right-justified here, 5 blanks follow
+constexpr int kSignificantDigits = 15;  // what the F form shows
+constexpr int kFFormWidth = 19;         // the F form is right-justified here, 5 blanks follow
 
 DoubleField blank_field() {
   DoubleField field;
@@ -35,7 +35,8 @@ struct Form {
 
 Form choose_form(double magnitude) {
   char digits[32];  // d.dddddddddddddddde+ddd
-  auto r = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::scientific, 16);
+  auto r =
+      std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::scientific, 16);
   std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
   std::size_t e = text.find('e');
   int exponent = 0;  // from_chars takes no plus sign
@@ -45,7 +46,8 @@ Form choose_form(double magnitude) {
   if (k < -1 || k > 15) return {true, 0};
   // d1 is text[0], d2..d17 follow the point.
   std::string_view first_fifteen = text.substr(2, kSignificantDigits - 1);
-  bool rounds_up = text[0] == '9' && first_fifteen.find_first_not_of('9') == std::string_view::npos &&
+  bool rounds_up = text[0] == '9' &&
+                   first_fifteen.find_first_not_of('9') == std::string_view::npos &&
                    text[2 + kSignificantDigits - 1] >= '5';
   if (rounds_up) return k == 15 ? Form{true, 0} : Form{false, k + 1};
   return k == -1 ? Form{true, 0} : Form{false, k};
@@ -53,8 +55,10 @@ Form choose_form(double magnitude) {
 
 DoubleField f_form(double value, int integer_digits) {
   char text[40];
-  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                            kSignificantDigits - integer_digits).ptr;
+  std::to_chars_result converted =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                    kSignificantDigits - integer_digits);
+  char* end = converted.ptr;
   if (integer_digits == kSignificantDigits) *end++ = '.';
   return right_justified({text, static_cast<std::size_t>(end - text)}, kFFormWidth);
 }
@@ -62,8 +66,9 @@ DoubleField f_form(double value, int integer_digits) {
 // One digit, the point, 15 digits, "E", the exponent's sign and 3 digits.
 DoubleField e_form(double value) {
   char text[40];
-  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                            kSignificantDigits).ptr;
+  std::to_chars_result converted = std::to_chars(text, text + sizeof text, value,
+                                                 std::chars_format::scientific, kSignificantDigits);
+  char* end = converted.ptr;
   std::string_view produced(text, static_cast<std::size_t>(end - text));
   std::size_t e = produced.find('e');
   std::string_view exponent_digits = produced.substr(e + 2);

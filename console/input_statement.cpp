@@ -23,7 +23,8 @@ bool takes_complex_rest(const ValueScan& scan, ItemKind kind) {
 RuntimeCondition store_complex_part(UnitBlock& unit, const InputItem& item) {
   float single = 0;
   double real = 0;
-  const InputItem converted = item.kind == ItemKind::Single ? InputItem::of(single) : InputItem::of(real);
+  const InputItem converted =
+      item.kind == ItemKind::Single ? InputItem::of(single) : InputItem::of(real);
   if (RuntimeCondition failure = store_value(unit.input.scan, converted); failure != kNoCondition)
     return failure;
   if (RuntimeCondition failure = scan_complex_rest(unit); failure != kNoCondition) return failure;

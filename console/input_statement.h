@@ -18,7 +18,9 @@ struct InputItem {
   static InputItem of(std::int32_t& v) { return {ItemKind::Integer, &v, sizeof v}; }
   static InputItem of(float& v) { return {ItemKind::Single, &v, sizeof v}; }
   static InputItem of(double& v) { return {ItemKind::Double, &v, sizeof v}; }
-  static InputItem of_text(char* bytes, std::size_t length) { return {ItemKind::Text, bytes, length}; }
+  static InputItem of_text(char* bytes, std::size_t length) {
+    return {ItemKind::Text, bytes, length};
+  }
 };
 
 // The statement's own context; the caller marks it empty before each statement.

@@ -16,7 +16,8 @@ RuntimeCondition convert_integer(std::string_view text, std::int32_t& out) {
   }
   if (magnitude > (negative ? kLargestNegative : kLargestNegative - 1))
     return condition::kConversionError;
-  std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  std::int64_t value =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   out = static_cast<std::int32_t>(value);
   return kNoCondition;
 }

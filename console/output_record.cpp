@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/console_event_state.h"
 #include "platform/file_io.h"
 #include "platform/file_position.h"
 
@@ -13,6 +14,8 @@ namespace {
 RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
   platform::IoResult r = platform::write_all(unit.handle, bytes, size);
   if (r.ok) return kNoCondition;
+  // A terminal that hung up fails the write; the window-CLOSE event then ends the run.
+  platform::await_console_event_ending(unit.handle);
   unit.last_system_error = static_cast<std::uint32_t>(r.error);
   return condition::kWriteError;
 }
@@ -36,7 +39,8 @@ RuntimeCondition end_record(UnitBlock& unit) {
   out.buffer[out.position++] = '\n';
   RuntimeCondition result = kNoCondition;
   if (!out.buffered) {
-    result = write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
+    result =
+        write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
     out.record_start = out.position = 0;
   } else {
     out.collected_length = out.record_start = out.position;

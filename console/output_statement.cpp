@@ -42,8 +42,7 @@ void write_free_form(OutputContext& context, std::int32_t unit_number, const Out
   context.unit = unit;
   context.pending = kNoCondition;
   unit->in_use = true;
-  if (!unit->connected &&
-      failed(context, connect_default_output(*unit), Disposition::DiscardUnit))
+  if (!unit->connected && failed(context, connect_default_output(*unit), Disposition::DiscardUnit))
     return;
   if (unit->read_only &&
       failed(context, condition::kWriteToReadOnly, Disposition::ReleaseStatement))

@@ -25,7 +25,8 @@ constexpr char kControlZ = 0x1A;
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -109,7 +110,8 @@ RuntimeCondition read_line(UnitBlock& unit) {
       // A console event (the terminal hanging up) ends the process on its own thread.
       platform::yield_processor();
       platform::await_console_event_ending(unit.handle);
-      if (got.ok && platform::read_ended_by_hangup(unit.handle, got)) got = {false, 0, platform::aborted_read_code()};
+      if (got.ok && platform::read_ended_by_hangup(unit.handle, got))
+        got = {false, 0, platform::aborted_read_code()};
     }
     if (!got.ok) {
       unit.last_system_error = static_cast<std::uint32_t>(got.error);
@@ -121,7 +123,8 @@ RuntimeCondition read_line(UnitBlock& unit) {
     if (got.count < ask && in.record[filled - 1] != kLineFeed) in.record[filled++] = kLineFeed;
     const void* lf = std::memchr(in.record.data() + arrived, kLineFeed, filled - arrived);
     if (lf != nullptr) {
-      end_record_at(in, static_cast<std::size_t>(static_cast<const char*>(lf) - in.record.data()), filled);
+      end_record_at(in, static_cast<std::size_t>(static_cast<const char*>(lf) - in.record.data()),
+                    filled);
       return kNoCondition;
     }
   }
@@ -147,7 +150,8 @@ RuntimeCondition read_record(UnitBlock& unit) {
   if (!take_record_from_read_ahead(in)) {
     if (RuntimeCondition failure = read_line(unit); failure != kNoCondition) return failure;
   }
-  if (in.record_end > in.record_start && in.record[in.record_end - 1] == kCarriageReturn) --in.record_end;
+  if (in.record_end > in.record_start && in.record[in.record_end - 1] == kCarriageReturn)
+    --in.record_end;
   in.position = in.record_start;
   if (in.record_end - in.record_start == 1 && in.record[in.record_start] == kControlZ)
     return condition::kEndOfFile;

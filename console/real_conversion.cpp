@@ -70,7 +70,8 @@ Outcome round_magnitude(const DecimalNumber& number, T& magnitude) {
 }
 
 template <typename T>
-RuntimeCondition convert_real(std::string_view text, T& out, bool (*too_large)(const DecimalNumber&)) {
+RuntimeCondition convert_real(std::string_view text, T& out,
+                              bool (*too_large)(const DecimalNumber&)) {
   std::optional<DecimalNumber> number = parse_decimal_number(text);
   if (!number) return condition::kConversionError;
   if (number->is_zero()) {

@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "console/decimal_number.h"
 #include "console/integer_conversion.h"
 #include "console/read_record.h"
 
@@ -12,12 +13,6 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool is_logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
-bool is_exponent_letter(char c) {
-  switch (c) {
-    case 'D': case 'E': case 'Q': case 'd': case 'e': case 'q': return true;
-    default: return false;
-  }
-}
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
 // The characters allowed in a numeric value, and the order they may come in.
@@ -90,7 +85,9 @@ class Scanner {
  private:
   bool at_record_end() const { return in_.position >= in_.record_end; }
   char current() const { return in_.record[in_.position]; }
-  char next() const { return in_.position + 1 < in_.record_end ? in_.record[in_.position + 1] : '\n'; }
+  char next() const {
+    return in_.position + 1 < in_.record_end ? in_.record[in_.position + 1] : '\n';
+  }
 
   RuntimeCondition skip_separators() {
     for (;;) {
@@ -178,7 +175,8 @@ class Scanner {
 
   // r* is a null value; r*value takes the value, classified as for an integer item.
   RuntimeCondition take_repeat(std::string_view count) {
-    if (convert_integer(count, scan_.repeat_count) != kNoCondition) return condition::kConversionError;
+    if (convert_integer(count, scan_.repeat_count) != kNoCondition)
+      return condition::kConversionError;
     if (at_record_end() || current() == ' ' || current() == '\t' || current() == ',') {
       if (!at_record_end() && current() == ',') ++in_.position;
       scan_.value_class = ValueClass::Null;
@@ -215,7 +213,8 @@ class Scanner {
         if (at_record_end() || current() != delimiter) break;
         ++in_.position;
       }
-      if (RuntimeCondition failure = append_text(c, length); failure != kNoCondition) return failure;
+      if (RuntimeCondition failure = append_text(c, length); failure != kNoCondition)
+        return failure;
     }
     set_text(ValueClass::DelimitedText, length);
     return kNoCondition;
@@ -224,7 +223,8 @@ class Scanner {
   RuntimeCondition collect_undelimited_text() {
     std::size_t length = 0;
     while (!at_record_end() && !ends_undelimited(current())) {
-      if (RuntimeCondition failure = append_text(current(), length); failure != kNoCondition) return failure;
+      if (RuntimeCondition failure = append_text(current(), length); failure != kNoCondition)
+        return failure;
       ++in_.position;
     }
     set_text(ValueClass::UndelimitedText, length);

@@ -20,7 +20,8 @@ RuntimeCondition store_number(std::string_view value, bool integer_form, const I
     case ItemKind::Integer: {
       if (integer_form) return convert_integer(value, variable<std::int32_t>(item));
       double real = 0;
-      if (RuntimeCondition failure = convert_double(value, real); failure != kNoCondition) return failure;
+      if (RuntimeCondition failure = convert_double(value, real); failure != kNoCondition)
+        return failure;
       variable<std::int32_t>(item) = truncate_to_int32(real);
       return kNoCondition;
     }

@@ -34,20 +34,20 @@ enum class ValueClass {
 struct ValueScan {
   std::vector<char> value_buffer;  // 2050 bytes while a statement runs; holds a text value
   std::int32_t repeat_count = 0;
-  const char* value = nullptr;     // the value's characters: in the record, or the value buffer
+  const char* value = nullptr;  // the value's characters: in the record, or the value buffer
   std::size_t value_length = 0;
   ValueClass value_class = ValueClass::None;
-  bool integer_form = false;       // numeric, with neither a decimal point nor an exponent letter
-  bool opened_complex = false;     // the value followed an opening parenthesis
+  bool integer_form = false;    // numeric, with neither a decimal point nor an exponent letter
+  bool opened_complex = false;  // the value followed an opening parenthesis
   RuntimeCondition pending = kNoCondition;
 };
 
 // Fields of an input unit.
 struct InputFields {
-  std::vector<char> record;        // the record buffer: 8192 bytes at connection, doubling
+  std::vector<char> record;  // the record buffer: 8192 bytes at connection, doubling
   std::size_t record_start = 0;
-  std::size_t record_end = 0;      // the current record is [record_start, record_end)
-  std::size_t position = 0;        // where the scan for the next value goes on
+  std::size_t record_end = 0;  // the current record is [record_start, record_end)
+  std::size_t position = 0;    // where the scan for the next value goes on
   std::size_t read_ahead_start = 0;
   std::size_t read_ahead_count = 0;  // bytes beyond the current record, the next record's start
   // Connected to the standard input without FOR_READ: a redirected standard input is then read
@@ -61,7 +61,7 @@ struct InputFields {
 struct OutputFields {
   std::int32_t maximum_record_length = 132;
   std::uint16_t line_length = 80;
-  std::vector<char> buffer;        // 8192 bytes: collected records, then the record being built
+  std::vector<char> buffer;  // 8192 bytes: collected records, then the record being built
   std::size_t record_start = 0;
   std::size_t position = 0;
   std::size_t collected_length = 0;
@@ -74,12 +74,12 @@ struct OutputFields {
 
 struct UnitBlock {
   std::int32_t number = 0;
-  std::string file_name;           // at most kFileNameCapacity characters
+  std::string file_name;  // at most kFileNameCapacity characters
   platform::Handle handle = platform::kNoHandle;
   std::uint32_t last_system_error = 0;  // the errno of the last failed system call, 0 when none
   RecordKind record_kind = RecordKind::LfStream;
   bool connected = false;
-  bool opened_by_name = false;     // a file or device named by the environment: closed at the end
+  bool opened_by_name = false;  // a file or device named by the environment: closed at the end
   bool read_only = false;
   bool in_use = false;
   bool owed_line_end = false;

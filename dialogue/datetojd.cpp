@@ -6,8 +6,8 @@ namespace jd {
 namespace {
 
 // Both enter the computation in single precision; their products are formed in double.
-constexpr float kDaysPerYear = 365.25f;     // exact
-constexpr float kDaysPerMonth = 30.6001f;   // the nearest single-precision value
+constexpr float kDaysPerYear = 365.25f;    // exact
+constexpr float kDaysPerMonth = 30.6001f;  // the nearest single-precision value
 constexpr double kDayCountOffset = 1720994.5;
 constexpr float kHoursPerDay = 24.0f;
 constexpr float kMinutesPerDay = 1440.0f;
@@ -22,7 +22,8 @@ bool in_julian_calendar(std::int64_t year, std::int64_t month, std::int32_t day)
 // (2 - century) + trunc(century * 0.25) for the Gregorian calendar, 0 for the Julian one.
 double gregorian_correction(std::int64_t year, std::int64_t month, std::int32_t day) {
   if (in_julian_calendar(year, month, day)) return 0.0;
-  const double century = static_cast<double>(year / 100);
+  const std::int64_t whole_centuries = year / 100;  // truncated toward zero
+  const double century = static_cast<double>(whole_centuries);
   return (2.0 - century) + std::trunc(century * 0.25);
 }
 

@@ -6,13 +6,13 @@
 
 namespace jd::text {
 
+// clang-format off: one screen line a line
 inline constexpr std::string_view kBanner[] = {
-    "Questo programma chiede la data e l'ora    ",
-    "civile e restituisce l'equivalente sotto   ",
-    "forma di giorno giuliano, utile per         ",
-    "descrivere i fenomeni astronomici nel tempo.",
+    "Questo programma chiede la data e l'ora    ",  "civile e restituisce l'equivalente sotto   ",
+    "forma di giorno giuliano, utile per         ", "descrivere i fenomeni astronomici nel tempo.",
     "********************************************",
 };
+// clang-format on
 
 inline constexpr std::string_view kYearPrompt = "Anno? [dopo il -4713]";
 inline constexpr std::string_view kMonthPrompt = "Mese? [numero di 1 a 12]";
@@ -52,8 +52,7 @@ static_assert(kFebruaryLength.size() == 34 && kAprilLength.size() == 32 &&
 static_assert(kNotLeapYear[0].size() == 41 && kNotLeapYear[1].size() == 25);
 static_assert(kCalendarGap[0].size() == 41 && kCalendarGap[1].size() == 38 &&
               kCalendarGap[2].size() == 30);
-static_assert(kHourPrompt.size() == 11 && kMinutePrompt.size() == 14 &&
-              kSecondPrompt.size() == 32);
+static_assert(kHourPrompt.size() == 11 && kMinutePrompt.size() == 14 && kSecondPrompt.size() == 32);
 static_assert(kResultLabel.size() == 23 && kRepeatQuestion.size() == 23 &&
               kClosingLine.size() == 15);
 

@@ -68,9 +68,7 @@ std::string_view month_length_refusal() {
 
 // 29 February of a year that is not a multiple of 4. A multiple of 100 never reaches the
 // test, so 29 February is accepted in 1900, 1500 or -100.
-bool missing_leap_day() {
-  return ANNO % 100 != 0 && GIORNO == 29 && ANNO % 4 != 0 && MESE == 2;
-}
+bool missing_leap_day() { return ANNO % 100 != 0 && GIORNO == 29 && ANNO % 4 != 0 && MESE == 2; }
 
 // Month, then day, until the month has the day; a refusal keeps the year.
 void ask_month_and_day() {

@@ -6,12 +6,12 @@
 namespace jd::platform {
 
 struct ExceptionContext {
-  std::uint32_t code = 0;                   // the exception code (0xC0000005 access violation, ...)
+  std::uint32_t code = 0;  // the exception code (0xC0000005 access violation, ...)
   const void* instruction_address = nullptr;  // where the exception occurred
   const void* frame_pointer = nullptr;
   const void* stack_pointer = nullptr;
   const void* fault_address = nullptr;
-  const void* machine_context = nullptr;    // the signal's ucontext_t, for the register dump
+  const void* machine_context = nullptr;  // the signal's ucontext_t, for the register dump
 };
 
 }  // namespace jd::platform

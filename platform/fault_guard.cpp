@@ -20,7 +20,7 @@ void on_fault(int signal_number) {
 }  // namespace
 
 bool run_guarded_against_faults(void (*work)(void*), void* data) {
-  struct sigaction guard{};
+  struct sigaction guard = {};
   guard.sa_handler = on_fault;
   guard.sa_flags = SA_ONSTACK;
   sigemptyset(&guard.sa_mask);

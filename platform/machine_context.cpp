@@ -5,7 +5,9 @@
 namespace jd::platform {
 namespace {
 
+// A register value seen as the address it holds.
 const void* as_address(unsigned long long value) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): registers hold addresses as integers
   return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(value));
 }
 

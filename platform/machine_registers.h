@@ -30,7 +30,7 @@ struct FloatRegisterImage {
 };
 
 struct MachineRegisters {
-  RegisterGroup control;        // flags, code and stack segments, instruction, stack and frame pointers
+  RegisterGroup control;  // flags, code and stack segments, instruction, stack and frame pointers
   RegisterGroup integer;
   RegisterGroup segment;
   RegisterGroup float_control;  // x87 control, status and tag words, error and data offsets

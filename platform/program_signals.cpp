@@ -16,16 +16,16 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 constexpr int kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
 
 // The reports run on this stack after a fault: the traceback and the report buffer need room.
-constexpr std::size_t kAlternateStackSize = 256 * 1024;
+constexpr std::size_t kAlternateStackSize = std::size_t{256} * 1024;
 // Below the lowest address the main thread's stack may grow to, the kernel keeps a gap.
-constexpr std::uintptr_t kStackGuardGap = 1024 * 1024;
+constexpr std::uintptr_t kStackGuardGap = std::uintptr_t{1024} * 1024;
 
 struct GuardedRegion {
   bool active = false;
   pthread_t thread{};
   ExceptionFilter filter = nullptr;
   sigjmp_buf exit_point;
-  std::uintptr_t stack_low = 0;   // the stack of the region's thread, with its guard gap
+  std::uintptr_t stack_low = 0;  // the stack of the region's thread, with its guard gap
   std::uintptr_t stack_high = 0;
   struct sigaction previous[kFaultSignalCount];
 };
@@ -48,6 +48,9 @@ void find_stack_bounds() {
   pthread_attr_destroy(&attributes);
 }
 
+// A fault there is the stack failing to grow: at most the kernel's gap below the lowest
+// address the stack may reach (its size limit), or inside that reach (another mapping in
+// the way).
 bool in_stack_guard_area(const void* address) {
   auto at = reinterpret_cast<std::uintptr_t>(address);
   return g_region.stack_high != 0 && at >= g_region.stack_low && at < g_region.stack_high;
@@ -55,10 +58,8 @@ bool in_stack_guard_area(const void* address) {
 
 std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
   switch (signal_number) {
-    case SIGSEGV:
-      return in_stack_guard_area(info.si_addr) ? 0xC00000FDu : 0xC0000005u;
-    case SIGBUS:
-      return info.si_code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+    case SIGSEGV: return in_stack_guard_area(info.si_addr) ? 0xC00000FDu : 0xC0000005u;
+    case SIGBUS: return info.si_code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
     case SIGILL:
       return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? 0xC0000096u : 0xC000001Du;
     case SIGFPE:
@@ -73,10 +74,8 @@ std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
         case FPE_FLTSUB: return 0xC000008Cu;
         default: return 0xC0000090u;
       }
-    case SIGTRAP:
-      return info.si_code == TRAP_TRACE ? 0x80000004u : 0x80000003u;
-    default:
-      return 0;
+    case SIGTRAP: return info.si_code == TRAP_TRACE ? 0x80000004u : 0x80000003u;
+    default: return 0;
   }
 }
 
@@ -99,12 +98,11 @@ void disarm_alignment_check() {
 #endif
 }
 
-void on_fault_signal(int signal_number, siginfo_t* info, void* ucontext) {
+void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
   if (!on_region_thread()) {
     pass_to_default_action(signal_number);
     return;
   }
-  disarm_alignment_check();
   ExceptionContext exception =
       exception_context_at(exception_code_of(signal_number, *info), ucontext, info->si_addr);
   int result = g_region.filter(exception);
@@ -112,11 +110,19 @@ void on_fault_signal(int signal_number, siginfo_t* info, void* ucontext) {
   if (result == kContinueSearch) pass_to_default_action(signal_number);
 }
 
+// Nothing may touch memory before the alignment check is off: not even the bookkeeping
+// that a sanitizer adds to a function's frame.
+__attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number, siginfo_t* info,
+                                                             void* ucontext) {
+  disarm_alignment_check();
+  handle_fault(signal_number, info, ucontext);
+}
+
 void provide_alternate_stack() {
   static void* stack = nullptr;
   if (stack == nullptr) {
-    stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                 -1, 0);
     if (stack == MAP_FAILED) {
       stack = nullptr;
       return;
@@ -140,17 +146,6 @@ void install_handlers() {
 void restore_handlers() {
   for (int i = 0; i < kFaultSignalCount; ++i)
     sigaction(kFaultSignals[i], &g_region.previous[i], nullptr);
-}
-
-int signal_number_of(ConsultedSignal signal) {
-  switch (signal) {
-    case ConsultedSignal::Interrupt: return SIGINT;
-    case ConsultedSignal::Break: return SIGQUIT;
-    case ConsultedSignal::AccessViolation: return SIGSEGV;
-    case ConsultedSignal::IllegalInstruction: return SIGILL;
-    case ConsultedSignal::FloatingPoint: return SIGFPE;
-  }
-  return SIGSEGV;
 }
 
 }  // namespace
@@ -180,11 +175,8 @@ int offer_run_time_exception(const ExceptionContext& exception) {
   return result;
 }
 
-bool program_has_own_handler(ConsultedSignal signal) {
-  struct sigaction action {};
-  if (sigaction(signal_number_of(signal), nullptr, &action) != 0) return false;
-  if ((action.sa_flags & SA_SIGINFO) != 0) return action.sa_sigaction != on_fault_signal;
-  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+bool is_program_exception_handler(const void* handler) {
+  return handler == reinterpret_cast<const void*>(&on_fault_signal);
 }
 
 }  // namespace jd::platform

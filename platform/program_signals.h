@@ -7,9 +7,9 @@
 namespace jd::platform {
 
 // The filter's results.
-inline constexpr int kExecuteHandler = 1;     // leave the guarded region
-inline constexpr int kContinueSearch = 0;     // the system's handling: the default action
-inline constexpr int kContinueExecution = -1; // go on where the exception occurred
+inline constexpr int kExecuteHandler = 1;      // leave the guarded region
+inline constexpr int kContinueSearch = 0;      // the system's handling: the default action
+inline constexpr int kContinueExecution = -1;  // go on where the exception occurred
 
 using ExceptionFilter = int (*)(const ExceptionContext& exception);
 
@@ -26,11 +26,7 @@ bool run_guarded(void (*body)(), ExceptionFilter filter);
 // calling thread is not in the guarded region.
 int offer_run_time_exception(const ExceptionContext& exception);
 
-// The signals whose disposition the program-exception and console-event handlers consult.
-enum class ConsultedSignal { Interrupt, Break, AccessViolation, IllegalInstruction, FloatingPoint };
-
-// True when the signal's disposition is a handler of the program's own: anything but the
-// default, ignore, or the run-time's own handler.
-bool program_has_own_handler(ConsultedSignal signal);
+// True when `handler` (a sa_sigaction) is the guarded region's own handler of faults.
+bool is_program_exception_handler(const void* handler);
 
 }  // namespace jd::platform

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <link.h>
 #include <limits.h>
+#include <link.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -34,6 +34,7 @@ bool same_address(const void* a, const void* b) { return a == b; }
 
 // The routine of a return address on the list is that of the call just before it.
 bool same_routine(const void* return_address, const void* b) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a code address one byte before the return
   void* caller = reinterpret_cast<void*>(address(return_address) - 1);
   void* start = _Unwind_FindEnclosingFunction(caller);
   return start != nullptr && start == _Unwind_FindEnclosingFunction(const_cast<void*>(b));
@@ -89,11 +90,14 @@ bool StackWalk::step(StackFrame& frame) {
   }
   Dl_info info{};
   link_map* module = nullptr;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the walker keeps code addresses as integers
   void* where = reinterpret_cast<void*>(frame.instruction_address);
   if (::dladdr1(where, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0) {
     frame.in_program_image = module != nullptr && module->l_name[0] == '\0';
-    if (frame.in_program_image && g_program_path[0] != '\0') frame.module_path = g_program_path;
-    else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0') frame.module_path = info.dli_fname;
+    if (frame.in_program_image && g_program_path[0] != '\0')
+      frame.module_path = g_program_path;
+    else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0')
+      frame.module_path = info.dli_fname;
   }
   return true;
 }

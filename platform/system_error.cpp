@@ -7,12 +7,19 @@ namespace jd::platform {
 
 SystemErrorClass classify_system_error(int code) {
   switch (code) {
-    case ENOENT: case ENOTDIR: return SystemErrorClass::FileNotFound;
-    case EACCES: case EPERM: case EROFS: return SystemErrorClass::AccessDenied;
-    case ENXIO: case ENODEV: return SystemErrorClass::NoSuchDevice;
+    case ENOENT:
+    case ENOTDIR: return SystemErrorClass::FileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SystemErrorClass::AccessDenied;
+    case ENXIO:
+    case ENODEV: return SystemErrorClass::NoSuchDevice;
     case EEXIST: return SystemErrorClass::FileExists;
-    case ENAMETOOLONG: case EINVAL: case ELOOP: return SystemErrorClass::InvalidName;
-    case EMFILE: case ENFILE: return SystemErrorClass::TooManyOpenFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: return SystemErrorClass::InvalidName;
+    case EMFILE:
+    case ENFILE: return SystemErrorClass::TooManyOpenFiles;
     default: return SystemErrorClass::Other;
   }
 }

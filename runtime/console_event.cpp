@@ -1,8 +1,8 @@
 #include "runtime/console_event.h"
 
 #include "platform/console_signals.h"
-#include "platform/process.h"
-#include "platform/program_signals.h"
+#include "platform/event_end.h"
+#include "platform/signal_disposition.h"
 #include "runtime/close_all_units.h"
 #include "runtime/report_condition.h"
 
@@ -19,11 +19,8 @@ bool on_console_event(int event) {
       if (platform::program_has_own_handler(platform::ConsultedSignal::Break)) return false;
       name = "control-BREAK";
       break;
-    case platform::kWindowCloseEvent:
-      name = "window-CLOSE";
-      break;
-    default:
-      return false;
+    case platform::kWindowCloseEvent: name = "window-CLOSE"; break;
+    default: return false;
   }
   report_condition(condition::kConsoleEvent, {name});
   end_after_console_event(static_cast<std::uint32_t>(event));
@@ -31,7 +28,7 @@ bool on_console_event(int event) {
 
 void end_after_console_event(std::uint32_t status) {
   close_all_units();
-  platform::end_process(status);
+  platform::end_process_beside_main_thread(status);
 }
 
 }  // namespace jd

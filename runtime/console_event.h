@@ -12,8 +12,8 @@ namespace jd {
 // status, so the call does not return.
 bool on_console_event(int event);
 
-// Runs close_all_units, then ends the process with `status` by the standard library's
-// normal end of the process.
+// Runs close_all_units, then ends the process with `status`: the standard library's streams
+// are flushed, and the objects that the main thread may still be using stay as they are.
 [[noreturn]] void end_after_console_event(std::uint32_t status);
 
 }  // namespace jd

@@ -12,7 +12,9 @@ namespace {
 std::atomic<bool> g_redirection_applied{false};
 std::atomic<bool> g_error_stream_lost{false};
 
-platform::Handle error_handle() { return static_cast<platform::Handle>(platform::StandardStream::Error); }
+platform::Handle error_handle() {
+  return static_cast<platform::Handle>(platform::StandardStream::Error);
+}
 
 }  // namespace
 

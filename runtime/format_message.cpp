@@ -71,10 +71,19 @@ bool parse_placeholder(std::string_view templ, std::size_t start, Placeholder& p
     if (p.precision == -2) return false;
     if (p.precision == -1) p.precision = 0;
   }
-  if (templ.substr(i, 2) == "hh") { p.length_bits = 8; i += 2; }
-  else if (templ.substr(i, 2) == "ll") { p.length_bits = 64; i += 2; }
-  else if (i < templ.size() && templ[i] == 'h') { p.length_bits = 16; ++i; }
-  else if (i < templ.size() && templ[i] == 'l') { p.length_bits = 32; ++i; }
+  if (templ.substr(i, 2) == "hh") {
+    p.length_bits = 8;
+    i += 2;
+  } else if (templ.substr(i, 2) == "ll") {
+    p.length_bits = 64;
+    i += 2;
+  } else if (i < templ.size() && templ[i] == 'h') {
+    p.length_bits = 16;
+    ++i;
+  } else if (i < templ.size() && templ[i] == 'l') {
+    p.length_bits = 32;
+    ++i;
+  }
   if (i >= templ.size()) return false;
   p.conversion = templ[i];
   p.end = i + 1;
@@ -138,7 +147,12 @@ bool takes_value(char conversion) {
 // Formats one placeholder if it can take the next value; false leaves it as it stands.
 bool put_placeholder(TextSink& sink, const Placeholder& p, const ReportValue* value) {
   switch (p.conversion) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
       if (value == nullptr || value->is_text) return false;
       put_number(sink, p, value->number);
       return true;
@@ -150,8 +164,7 @@ bool put_placeholder(TextSink& sink, const Placeholder& p, const ReportValue* va
       if (value == nullptr || !value->is_text) return false;
       put_text(sink, p, value->text);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -219,8 +232,10 @@ std::size_t format_report_line(char* out, std::size_t capacity, RuntimeCondition
   char number[16];
   int n = std::snprintf(number, sizeof number, " (%i): ", condition_number(value));
   sink.put(std::string_view(number, static_cast<std::size_t>(n)));
-  if (values.empty()) sink.put(templ);
-  else format_into(sink, templ, values);
+  if (values.empty())
+    sink.put(templ);
+  else
+    format_into(sink, templ, values);
   return sink.length();
 }
 

@@ -19,26 +19,26 @@ struct ExceptionRow {
 };
 
 constexpr ExceptionRow kExceptionTable[] = {
-    {0x0005, severe(157), ConsultedSignal::AccessViolation},  // access violation
-    {0x0002, severe(158), std::nullopt},                      // data type misalignment
-    {0x0003, severe(159), std::nullopt},                      // breakpoint
-    {0x0004, severe(160), std::nullopt},                      // single step
-    {0x008C, severe(161), std::nullopt},                      // array bounds exceeded
-    {0x008D, severe(162), ConsultedSignal::FloatingPoint},    // denormal operand
-    {0x008E, error(73), ConsultedSignal::FloatingPoint},      // floating divide by zero
-    {0x008F, error(140), ConsultedSignal::FloatingPoint},     // inexact result
-    {0x0090, error(65), ConsultedSignal::FloatingPoint},      // invalid operation
-    {0x0091, error(72), ConsultedSignal::FloatingPoint},      // overflow
-    {0x0092, severe(163), std::nullopt},                      // floating stack check
-    {0x0093, error(74), ConsultedSignal::FloatingPoint},      // underflow
-    {0x0094, severe(164), std::nullopt},                      // integer divide by zero
-    {0x0095, severe(165), std::nullopt},                      // integer overflow
-    {0x0096, severe(166), std::nullopt},                      // privileged instruction
-    {0x0006, severe(167), std::nullopt},                      // in-page error
+    {0x0005, severe(157), ConsultedSignal::AccessViolation},     // access violation
+    {0x0002, severe(158), std::nullopt},                         // data type misalignment
+    {0x0003, severe(159), std::nullopt},                         // breakpoint
+    {0x0004, severe(160), std::nullopt},                         // single step
+    {0x008C, severe(161), std::nullopt},                         // array bounds exceeded
+    {0x008D, severe(162), ConsultedSignal::FloatingPoint},       // denormal operand
+    {0x008E, error(73), ConsultedSignal::FloatingPoint},         // floating divide by zero
+    {0x008F, error(140), ConsultedSignal::FloatingPoint},        // inexact result
+    {0x0090, error(65), ConsultedSignal::FloatingPoint},         // invalid operation
+    {0x0091, error(72), ConsultedSignal::FloatingPoint},         // overflow
+    {0x0092, severe(163), std::nullopt},                         // floating stack check
+    {0x0093, error(74), ConsultedSignal::FloatingPoint},         // underflow
+    {0x0094, severe(164), std::nullopt},                         // integer divide by zero
+    {0x0095, severe(165), std::nullopt},                         // integer overflow
+    {0x0096, severe(166), std::nullopt},                         // privileged instruction
+    {0x0006, severe(167), std::nullopt},                         // in-page error
     {0x001D, severe(168), ConsultedSignal::IllegalInstruction},  // illegal instruction
-    {0x0025, severe(169), std::nullopt},                      // non-continuable exception
-    {0x00FD, severe(170), std::nullopt},                      // stack overflow
-    {0x0026, severe(171), std::nullopt},                      // invalid disposition
+    {0x0025, severe(169), std::nullopt},                         // non-continuable exception
+    {0x00FD, severe(170), std::nullopt},                         // stack overflow
+    {0x0026, severe(171), std::nullopt},                         // invalid disposition
 };
 constexpr RuntimeCondition kOtherException = severe(172);
 constexpr std::uint16_t kBreakpoint = 0x0003;

@@ -6,6 +6,7 @@
 
 #include "platform/exception_context.h"
 #include "platform/program_signals.h"
+#include "platform/signal_disposition.h"
 #include "runtime/runtime_condition.h"
 
 namespace jd {

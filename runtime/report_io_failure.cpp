@@ -26,7 +26,8 @@ void write_owed_line_end_on_error_handle() {
     if (unit->handle != error_handle || error_handle == platform::kNoHandle) continue;
     if (!unit->owed_line_end) continue;
     unit->owed_line_end = false;
-    if (!write_owed_line_end(*unit)) write_system_message_line(static_cast<int>(unit->last_system_error));
+    if (!write_owed_line_end(*unit))
+      write_system_message_line(static_cast<int>(unit->last_system_error));
     return;
   }
 }
@@ -49,19 +50,14 @@ void discard_unit(UnitBlock& unit) {
 
 void apply_disposition(Disposition disposition, UnitBlock& unit) {
   switch (disposition) {
-    case Disposition::Nothing:
-      break;
-    case Disposition::ReleaseStatement:
-      unit.in_use = false;
-      break;
+    case Disposition::Nothing: break;
+    case Disposition::ReleaseStatement: unit.in_use = false; break;
     case Disposition::CloseUnit:
       // The unit is being given up after a failure: a failure to close it adds nothing.
       if (unit.connected) close_unit(unit);
       discard_unit(unit);
       break;
-    case Disposition::DiscardUnit:
-      discard_unit(unit);
-      break;
+    case Disposition::DiscardUnit: discard_unit(unit); break;
   }
 }
 
@@ -72,8 +68,8 @@ std::string_view report_file_name(const UnitBlock& unit) {
 }
 
 int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock& unit) {
-  bool keeps_name = disposition == Disposition::Nothing ||
-                    disposition == Disposition::ReleaseStatement;
+  bool keeps_name =
+      disposition == Disposition::Nothing || disposition == Disposition::ReleaseStatement;
   // A unit that is discarded or closed loses its name before the report shows it.
   std::string taken_name;
   if (!keeps_name) taken_name = std::move(unit.file_name);
@@ -85,9 +81,9 @@ int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock
   }
   apply_disposition(disposition, unit);
 
-  std::string_view name = keeps_name ? report_file_name(unit)
-                                     : taken_name.empty() ? kUnnamedUnitFileName
-                                                          : std::string_view(taken_name);
+  std::string_view name = keeps_name           ? report_file_name(unit)
+                          : taken_name.empty() ? kUnnamedUnitFileName
+                                               : std::string_view(taken_name);
   report_condition(value, {unit.number, name});
   return condition_number(value);
 }

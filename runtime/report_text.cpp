@@ -20,8 +20,8 @@ ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> valu
     : memory_(memory) {
   std::size_t line_length = format_report_line(nullptr, 0, value, values);
   std::size_t line_size = line_length + 1;
-  std::size_t capacity = line_size <= kReportBufferSize ? kReportBufferSize
-                                                         : line_length + kReportBufferSize;
+  std::size_t capacity =
+      line_size <= kReportBufferSize ? kReportBufferSize : line_length + kReportBufferSize;
   memory_block_ = memory_.obtain(capacity);
   in_report_buffer_ = memory_block_ != nullptr;
   if (!in_report_buffer_) {

@@ -14,10 +14,10 @@ struct ReportValue {
   std::int64_t number = 0;
   std::string_view text;
 
-  ReportValue(std::int64_t n) : number(n) {}  // NOLINT: implicit on purpose
-  ReportValue(int n) : number(n) {}           // NOLINT
-  ReportValue(std::string_view t) : is_text(true), text(t) {}  // NOLINT
-  ReportValue(const char* t) : is_text(true), text(t) {}       // NOLINT
+  ReportValue(std::int64_t n) : number(n) {}                     // NOLINT: implicit on purpose
+  ReportValue(int n) : number(n) {}                              // NOLINT
+  ReportValue(std::string_view t) : is_text(true), text(t) {}    // NOLINT
+  ReportValue(const char* t) : is_text(true), text(t) {}         // NOLINT
   ReportValue(const std::string& t) : is_text(true), text(t) {}  // NOLINT
 };
 

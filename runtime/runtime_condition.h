@@ -12,7 +12,9 @@ enum class Severity : std::uint32_t { None = 0, Info = 1, Error = 2, Severe = 3 
 constexpr RuntimeCondition make_condition(Severity severity, std::uint16_t number) {
   return (static_cast<std::uint32_t>(severity) << 30) | number;
 }
-constexpr Severity severity_of(RuntimeCondition value) { return static_cast<Severity>(value >> 30); }
+constexpr Severity severity_of(RuntimeCondition value) {
+  return static_cast<Severity>(value >> 30);
+}
 // The number a report shows: bits 15-0 read as a signed 16-bit number.
 constexpr int condition_number(RuntimeCondition value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));

@@ -33,8 +33,7 @@ bool append_table_frame(unsigned index, const platform::StackFrame& frame, Repor
   return true;
 }
 
-bool append_verbose_frame(unsigned index, const platform::StackFrame& frame,
-                          ReportBuffer& buffer) {
+bool append_verbose_frame(unsigned index, const platform::StackFrame& frame, ReportBuffer& buffer) {
   constexpr const char* kFlat = "AddrModeFlat";
   const unsigned long no_parameter = 0;
   return buffer.append_formatted_if_fits(

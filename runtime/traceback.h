@@ -19,9 +19,9 @@ class FrameSource {
 };
 
 struct TracebackStyle {
-  bool verbose = false;                      // the detailed frame dump instead of the table
-  const void* machine_context = nullptr;     // the exception's registers, dumped in verbose mode
-  bool exception_context = false;            // an exception is being reported
+  bool verbose = false;                   // the detailed frame dump instead of the table
+  const void* machine_context = nullptr;  // the exception's registers, dumped in verbose mode
+  bool exception_context = false;         // an exception is being reported
 };
 
 struct TracebackEnd {

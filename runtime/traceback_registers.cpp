@@ -8,8 +8,7 @@ namespace {
 // Register values start in this column, behind the label and its colon.
 constexpr int kValueColumn = 16;
 
-void append_group(const char* heading, const platform::RegisterGroup& group,
-                  ReportBuffer& buffer) {
+void append_group(const char* heading, const platform::RegisterGroup& group, ReportBuffer& buffer) {
   if (group.count == 0) return;
   buffer.append_formatted("Exception Context:  %s\n\n", heading);
   for (std::size_t i = 0; i < group.count; ++i) {

@@ -29,6 +29,8 @@ TEST_P(OwnHandlerDeathTest, DecidesWhetherTheExceptionIsReported) {
       {
         unsetenv("FOR_IGNORE_EXCEPTIONS");
         unsetenv("FOR__IS_DEBUGGER_PRESENT");
+        // The defaults first, as in a process without a sanitizer's own handlers.
+        for (int consulted : {SIGSEGV, SIGILL, SIGFPE}) signal(consulted, SIG_DFL);
         signal(c.signal_number, c.disposition);
         jd::platform::ExceptionContext exception;
         exception.code = c.code;
