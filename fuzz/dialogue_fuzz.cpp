@@ -27,7 +27,8 @@ struct ProcessEnded {
 // (only with read-ahead on a pipe) a close that cannot push the read-ahead back.
 bool ending_of_bad_answers(std::uint32_t status, jdfuzz::InputWay way) {
   namespace k = jd::condition;
-  if (status == 0 || status == k::kEndOfFile || status == k::kSyntaxError || status == k::kConversionError)
+  if (status == 0 || status == k::kEndOfFile || status == k::kSyntaxError ||
+      status == k::kConversionError)
     return true;
   return status == k::kCloseError && way == jdfuzz::InputWay::ForReadConsolePipe;
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
     double value;
     std::memcpy(&value, data + at, sizeof value);
-    const std::string difference = jdcheck::double_field_difference(value, jd::format_double_field(value));
+    const std::string difference =
+        jdcheck::double_field_difference(value, jd::format_double_field(value));
     if (!difference.empty()) {
       std::fprintf(stderr, "%s\n", difference.c_str());
       std::abort();

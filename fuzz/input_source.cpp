@@ -45,12 +45,8 @@ void as_standard_input(int fd) {
 InputSource::InputSource(InputWay way, const std::uint8_t* bytes, std::size_t size) {
   unsetenv("FOR_READ");
   switch (way) {
-    case InputWay::StandardInputFile:
-      as_standard_input(memory_file_with(bytes, size));
-      break;
-    case InputWay::StandardInputPipe:
-      as_standard_input(pipe_with(bytes, size));
-      break;
+    case InputWay::StandardInputFile: as_standard_input(memory_file_with(bytes, size)); break;
+    case InputWay::StandardInputPipe: as_standard_input(pipe_with(bytes, size)); break;
     case InputWay::ForReadFile:
       held_ = memory_file_with(bytes, size);
       setenv("FOR_READ", ("/proc/self/fd/" + std::to_string(held_)).c_str(), 1);

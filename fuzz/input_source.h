@@ -9,7 +9,12 @@
 
 namespace jdfuzz {
 
-enum class InputWay : std::uint8_t { StandardInputFile, StandardInputPipe, ForReadFile, ForReadConsolePipe };
+enum class InputWay : std::uint8_t {
+  StandardInputFile,
+  StandardInputPipe,
+  ForReadFile,
+  ForReadConsolePipe
+};
 inline constexpr int kInputWays = 4;
 
 class InputSource {

@@ -23,7 +23,8 @@ namespace {
 using jd::RuntimeCondition;
 
 [[noreturn]] void fault(const char* what, RuntimeCondition condition) {
-  std::fprintf(stderr, "input statement: %s (condition %d)\n", what, jd::condition_number(condition));
+  std::fprintf(stderr, "input statement: %s (condition %d)\n", what,
+               jd::condition_number(condition));
   std::abort();
 }
 
@@ -54,10 +55,12 @@ bool one_statement(jd::UnitBlock& unit, jd::ItemKind kind, std::size_t text_leng
   const RuntimeCondition condition = jd::perform_input_statement(unit, item);
   check_unit(unit, condition);
   if (condition != jd::kNoCondition) {
-    if (!raisable_by_a_statement(condition)) fault("a condition no input statement raises", condition);
+    if (!raisable_by_a_statement(condition))
+      fault("a condition no input statement raises", condition);
     return false;
   }
-  if (!std::isfinite(single) || !std::isfinite(real)) fault("a real item that holds no number", condition);
+  if (!std::isfinite(single) || !std::isfinite(real))
+    fault("a real item that holds no number", condition);
   return true;
 }
 
@@ -75,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (RuntimeCondition failed = jd::connect_default_input(*unit); failed != jd::kNoCondition)
     fault("the input could not be connected", failed);
   // Every statement reads at least one record, so the input runs out.
-  for (int i = 0; one_statement(*unit, static_cast<jd::ItemKind>((first_kind + i) % 4), text_length); ++i) {
+  for (int i = 0;
+       one_statement(*unit, static_cast<jd::ItemKind>((first_kind + i) % 4), text_length); ++i) {
   }
   (void)jd::close_unit(*unit);  // on a pipe the read-ahead cannot go back: condition 28
   jd::forget_all_units();

@@ -12,7 +12,8 @@ namespace {
 // The digits of a written exponent; one beyond the saturation bound gets nine more zeros,
 // which puts it beyond any 64-bit integer as well.
 std::string exponent_digits(std::int64_t magnitude, int leading_zeros) {
-  std::string digits = std::string(static_cast<std::size_t>(leading_zeros), '0') + std::to_string(magnitude);
+  std::string digits =
+      std::string(static_cast<std::size_t>(leading_zeros), '0') + std::to_string(magnitude);
   if (magnitude >= kFarExponent) digits += "000000000";
   return digits;
 }
@@ -21,16 +22,18 @@ std::string exponent_digits(std::int64_t magnitude, int leading_zeros) {
 
 DecimalText write_decimal(const DecimalMagnitude& magnitude, const Spelling& wanted) {
   Spelling s = wanted;
-  std::string written = std::string(static_cast<std::size_t>(s.leading_zeros), '0') + magnitude.digits +
+  std::string written = std::string(static_cast<std::size_t>(s.leading_zeros), '0') +
+                        magnitude.digits +
                         std::string(static_cast<std::size_t>(s.trailing_zeros), '0');
   if (written.empty()) written = "0";
-  const std::size_t point = s.point < 0 ? written.size() : std::min<std::size_t>(s.point, written.size());
+  const std::size_t point =
+      s.point < 0 ? written.size() : std::min<std::size_t>(s.point, written.size());
   // 0.written x 10^(exponent + leading zeros) = written[0, point).written[point, ...) x 10^e
-  const std::int64_t e = magnitude.digits.empty()
-                             ? magnitude.exponent
-                             : magnitude.exponent + s.leading_zeros - static_cast<std::int64_t>(point);
-  const bool carries_exponent =
-      s.exponent == Spelling::Exponent::Letter || s.exponent == Spelling::Exponent::SignWithoutLetter;
+  const std::int64_t e = magnitude.digits.empty() ? magnitude.exponent
+                                                  : magnitude.exponent + s.leading_zeros -
+                                                        static_cast<std::int64_t>(point);
+  const bool carries_exponent = s.exponent == Spelling::Exponent::Letter ||
+                                s.exponent == Spelling::Exponent::SignWithoutLetter;
   if (e != 0 && !carries_exponent) s.exponent = Spelling::Exponent::Letter;
 
   std::string mantissa = written.substr(0, point);
@@ -44,15 +47,16 @@ DecimalText write_decimal(const DecimalMagnitude& magnitude, const Spelling& wan
   text.c_syntax = sign + mantissa;
   const std::string digits = exponent_digits(e < 0 ? -e : e, s.exponent_leading_zeros);
   switch (s.exponent) {
-    case Spelling::Exponent::None:
-      break;
+    case Spelling::Exponent::None: break;
     case Spelling::Exponent::LetterWithoutDigits:  // "1e" is 1
       text.free_form += s.letter;
       break;
     case Spelling::Exponent::Letter:
       text.free_form += s.letter;
-      if (e < 0) text.free_form += '-';
-      else if (s.plus_sign) text.free_form += '+';
+      if (e < 0)
+        text.free_form += '-';
+      else if (s.plus_sign)
+        text.free_form += '+';
       text.free_form += digits;
       text.c_syntax += (e < 0 ? "e-" : "e") + digits;
       break;

@@ -27,13 +27,13 @@ struct DecimalText {
 struct Spelling {
   enum class Exponent { None, Letter, LetterWithoutDigits, SignWithoutLetter };
   Exponent exponent = Exponent::Letter;
-  char letter = 'E';            // D, E, Q, d, e or q
-  bool plus_sign = false;       // "+" before a positive exponent (always written without letter)
+  char letter = 'E';       // D, E, Q, d, e or q
+  bool plus_sign = false;  // "+" before a positive exponent (always written without letter)
   int exponent_leading_zeros = 0;
-  int leading_zeros = 0;        // zeros written before the digits
-  int trailing_zeros = 0;       // zeros written after them
-  int point = -1;               // digits before the point (of those written); -1: no point
-  char sign = 0;                // '+', '-' or 0
+  int leading_zeros = 0;   // zeros written before the digits
+  int trailing_zeros = 0;  // zeros written after them
+  int point = -1;          // digits before the point (of those written); -1: no point
+  char sign = 0;           // '+', '-' or 0
 };
 
 // The number 0.digits x 10^exponent (digits without leading or trailing zeros, empty for

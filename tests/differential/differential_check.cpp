@@ -27,9 +27,9 @@ namespace jdcheck {
 namespace {
 
 enum Check { kSingle, kDouble, kField, kInteger, kTruncation, kChecks };
-const char* const kCheckNames[kChecks] = {
-    "real conversion, single", "real conversion, double", "field of a double",
-    "integer conversion", "truncation to 32 bits"};
+const char* const kCheckNames[kChecks] = {"real conversion, single", "real conversion, double",
+                                          "field of a double", "integer conversion",
+                                          "truncation to 32 bits"};
 
 struct Tally {
   std::uint64_t cases[kChecks] = {};
@@ -79,12 +79,14 @@ std::string real_difference(const DecimalText& number, RealExpectation want,
                             jd::RuntimeCondition (*convert)(std::string_view, T&)) {
   T got = untouched_marker<T>();
   const jd::RuntimeCondition condition = convert(number.free_form, got);
-  const bool right = want.conversion_error
-                         ? condition == jd::condition::kConversionError && same_bits(got, untouched_marker<T>())
-                         : condition == jd::kNoCondition && same_bits(got, static_cast<T>(want.value));
+  const bool right =
+      want.conversion_error
+          ? condition == jd::condition::kConversionError && same_bits(got, untouched_marker<T>())
+          : condition == jd::kNoCondition && same_bits(got, static_cast<T>(want.value));
   if (right) return {};
-  return "\"" + shortened(number.free_form) + "\" (C: " + shortened(number.c_syntax) + "): got condition " +
-         std::to_string(jd::condition_number(condition)) + " value " + hex(got) + ", expected " +
+  return "\"" + shortened(number.free_form) + "\" (C: " + shortened(number.c_syntax) +
+         "): got condition " + std::to_string(jd::condition_number(condition)) + " value " +
+         hex(got) + ", expected " +
          (want.conversion_error ? std::string("condition 64") : hex(want.value));
 }
 
@@ -96,8 +98,8 @@ std::string integer_difference(const std::string& text) {
                          ? condition == jd::condition::kConversionError && got == 0x5A5A5A5A
                          : condition == jd::kNoCondition && got == want.value;
   if (right) return {};
-  return "\"" + text + "\": got condition " + std::to_string(jd::condition_number(condition)) + " value " +
-         std::to_string(got) + ", expected " +
+  return "\"" + text + "\": got condition " + std::to_string(jd::condition_number(condition)) +
+         " value " + std::to_string(got) + ", expected " +
          (want.conversion_error ? std::string("condition 64") : std::to_string(want.value));
 }
 
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
   using namespace jdcheck;
   const std::uint64_t cases = option(argc, argv, "--cases", 1000000);
   const std::uint64_t seed = option(argc, argv, "--seed", 20070131);
-  const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, option(argc, argv, "--threads", 1)));
+  const unsigned threads =
+      static_cast<unsigned>(std::max<std::uint64_t>(1, option(argc, argv, "--threads", 1)));
   const std::uint64_t rounds = (cases + kChecks - 1) / kChecks;
 
   const auto start = std::chrono::steady_clock::now();
@@ -150,10 +153,12 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) {
     const std::uint64_t share = rounds / threads + (t < rounds % threads ? 1 : 0);
-    workers.emplace_back(run_rounds, seed * 1000003 + t, share, std::ref(tallies[t]), std::ref(log));
+    workers.emplace_back(run_rounds, seed * 1000003 + t, share, std::ref(tallies[t]),
+                         std::ref(log));
   }
   for (std::thread& w : workers) w.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Tally total;
   for (const Tally& t : tallies)
@@ -163,12 +168,13 @@ int main(int argc, char** argv) {
     }
   std::uint64_t all_cases = 0, all_differences = 0;
   for (int c = 0; c < kChecks; ++c) {
-    std::printf("%-26s %12" PRIu64 " cases %8" PRIu64 " differences\n", kCheckNames[c], total.cases[c],
-                total.differences[c]);
+    std::printf("%-26s %12" PRIu64 " cases %8" PRIu64 " differences\n", kCheckNames[c],
+                total.cases[c], total.differences[c]);
     all_cases += total.cases[c];
     all_differences += total.differences[c];
   }
-  std::printf("%" PRIu64 " cases, %" PRIu64 " differences, seed %" PRIu64 ", %u thread(s), %.1f s\n", all_cases,
-              all_differences, seed, threads, seconds);
+  std::printf("%" PRIu64 " cases, %" PRIu64 " differences, seed %" PRIu64
+              ", %u thread(s), %.1f s\n",
+              all_cases, all_differences, seed, threads, seconds);
   return all_differences == 0 ? 0 : 1;
 }

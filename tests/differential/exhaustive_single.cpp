@@ -47,8 +47,8 @@ void read_back(std::uint32_t bits, Counts& counts) {
   if (condition == jd::kNoCondition && std::memcmp(&got, &expected, sizeof got) == 0) return;
   if (counts.differences.fetch_add(1) < 20) {
     std::lock_guard<std::mutex> lock(print_mutex);
-    std::printf("DIFFERENCE: bits %08" PRIX32 " \"%.*s\": condition %d, got %a, expected %a\n", bits,
-                static_cast<int>(written.ptr - text), text, jd::condition_number(condition),
+    std::printf("DIFFERENCE: bits %08" PRIX32 " \"%.*s\": condition %d, got %a, expected %a\n",
+                bits, static_cast<int>(written.ptr - text), text, jd::condition_number(condition),
                 static_cast<double>(got), static_cast<double>(expected));
   }
 }
@@ -56,9 +56,11 @@ void read_back(std::uint32_t bits, Counts& counts) {
 // Threads take interleaved blocks, so each meets every exponent in turn.
 void worker(Range range, unsigned index, unsigned threads, Counts& counts) {
   constexpr std::uint64_t kBlock = 1 << 16;
-  for (std::uint64_t start = range.first + index * kBlock; start <= range.last; start += threads * kBlock) {
+  for (std::uint64_t start = range.first + index * kBlock; start <= range.last;
+       start += threads * kBlock) {
     const std::uint64_t end = std::min(start + kBlock - 1, range.last);
-    for (std::uint64_t bits = start; bits <= end; ++bits) read_back(static_cast<std::uint32_t>(bits), counts);
+    for (std::uint64_t bits = start; bits <= end; ++bits)
+      read_back(static_cast<std::uint32_t>(bits), counts);
   }
 }
 
@@ -71,17 +73,22 @@ std::uint64_t option(int argc, char** argv, const char* name, std::uint64_t fall
 }  // namespace
 
 int main(int argc, char** argv) {
-  const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, option(argc, argv, "--threads", 1)));
-  const Range range{option(argc, argv, "--first", 0), std::min<std::uint64_t>(option(argc, argv, "--last", 0xFFFFFFFF), 0xFFFFFFFF)};
+  const unsigned threads =
+      static_cast<unsigned>(std::max<std::uint64_t>(1, option(argc, argv, "--threads", 1)));
+  const Range range{option(argc, argv, "--first", 0),
+                    std::min<std::uint64_t>(option(argc, argv, "--last", 0xFFFFFFFF), 0xFFFFFFFF)};
   Counts counts;
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) workers.emplace_back(worker, range, t, threads, std::ref(counts));
+  for (unsigned t = 0; t < threads; ++t)
+    workers.emplace_back(worker, range, t, threads, std::ref(counts));
   for (std::thread& w : workers) w.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("bit patterns %08" PRIX64 " to %08" PRIX64 ": %" PRIu64 " finite singles read back, %" PRIu64
-              " differences, %u thread(s), %.1f s (%.1f ns each)\n",
-              range.first, range.last, counts.checked.load(), counts.differences.load(), threads, seconds,
-              counts.checked.load() ? seconds * 1e9 / static_cast<double>(counts.checked.load()) : 0.0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "bit patterns %08" PRIX64 " to %08" PRIX64 ": %" PRIu64 " finite singles read back, %" PRIu64
+      " differences, %u thread(s), %.1f s (%.1f ns each)\n",
+      range.first, range.last, counts.checked.load(), counts.differences.load(), threads, seconds,
+      counts.checked.load() ? seconds * 1e9 / static_cast<double>(counts.checked.load()) : 0.0);
   return counts.differences.load() == 0 ? 0 : 1;
 }

@@ -24,7 +24,9 @@ float float_from_bits(std::uint32_t bits) {
 // A 64-bit long double mantissa holds the point halfway between two doubles exactly.
 constexpr bool kLongDoubleHoldsHalfways = std::numeric_limits<long double>::digits >= 54;
 
-DecimalMagnitude magnitude_of(const char* digits, std::int64_t exponent) { return {digits, exponent}; }
+DecimalMagnitude magnitude_of(const char* digits, std::int64_t exponent) {
+  return {digits, exponent};
+}
 
 }  // namespace
 
@@ -42,10 +44,14 @@ DecimalMagnitude NumberSource::random_magnitude() {
   m.digits[0] = static_cast<char>('1' + below(9));
   m.digits.erase(m.digits.find_last_not_of('0') + 1);
   const int range = static_cast<int>(below(10));
-  if (range < 4) m.exponent = between(-345, 320);        // the doubles, and beyond them
-  else if (range < 8) m.exponent = between(-55, 45);     // the singles
-  else if (range < 9) m.exponent = between(-5, 20);      // what people type
-  else m.exponent = chance(0.8) ? between(-100000, 100000) : (chance(0.5) ? 1 : -1) * kFarExponent;
+  if (range < 4)
+    m.exponent = between(-345, 320);  // the doubles, and beyond them
+  else if (range < 8)
+    m.exponent = between(-55, 45);  // the singles
+  else if (range < 9)
+    m.exponent = between(-5, 20);  // what people type
+  else
+    m.exponent = chance(0.8) ? between(-100000, 100000) : (chance(0.5) ? 1 : -1) * kFarExponent;
   return m;
 }
 
@@ -118,15 +124,23 @@ Spelling NumberSource::random_spelling(const DecimalMagnitude& m) {
   s.letter = "DEQdeq"[below(6)];
   s.plus_sign = chance(0.5);
   s.exponent_leading_zeros = chance(0.85) ? 0 : static_cast<int>(1 + below(3));
-  s.leading_zeros = chance(0.75) ? 0 : chance(0.8) ? static_cast<int>(1 + below(6)) : static_cast<int>(below(60));
+  s.leading_zeros = chance(0.75)  ? 0
+                    : chance(0.8) ? static_cast<int>(1 + below(6))
+                                  : static_cast<int>(below(60));
   s.trailing_zeros = chance(0.75) ? 0 : static_cast<int>(below(chance(0.8) ? 6 : 40));
-  const std::int64_t written = static_cast<std::int64_t>(m.digits.size()) + s.leading_zeros + s.trailing_zeros;
+  const std::int64_t written =
+      static_cast<std::int64_t>(m.digits.size()) + s.leading_zeros + s.trailing_zeros;
   const int kind = static_cast<int>(below(20));
-  if (kind < 11) s.exponent = Spelling::Exponent::Letter;
-  else if (kind < 15) s.exponent = Spelling::Exponent::SignWithoutLetter;
-  else if (kind < 19) s.exponent = Spelling::Exponent::None;
-  else s.exponent = Spelling::Exponent::LetterWithoutDigits;
-  if (s.exponent == Spelling::Exponent::None || s.exponent == Spelling::Exponent::LetterWithoutDigits) {
+  if (kind < 11)
+    s.exponent = Spelling::Exponent::Letter;
+  else if (kind < 15)
+    s.exponent = Spelling::Exponent::SignWithoutLetter;
+  else if (kind < 19)
+    s.exponent = Spelling::Exponent::None;
+  else
+    s.exponent = Spelling::Exponent::LetterWithoutDigits;
+  if (s.exponent == Spelling::Exponent::None ||
+      s.exponent == Spelling::Exponent::LetterWithoutDigits) {
     // Where the point must stand for the digits alone to carry the value, if it can.
     const std::int64_t point = m.exponent + s.leading_zeros;
     if (!m.digits.empty() && point >= 0 && point <= written) {
@@ -141,10 +155,14 @@ Spelling NumberSource::random_spelling(const DecimalMagnitude& m) {
 DecimalText NumberSource::real_text() {
   const int kind = static_cast<int>(below(20));
   DecimalMagnitude m;
-  if (kind < 10) m = random_magnitude();
-  else if (kind < 16) m = halfway_magnitude();
-  else if (kind < 19) m = edge_magnitude();
-  else m.exponent = between(-3, 3) * (chance(0.1) ? kFarExponent : 1);  // zero
+  if (kind < 10)
+    m = random_magnitude();
+  else if (kind < 16)
+    m = halfway_magnitude();
+  else if (kind < 19)
+    m = edge_magnitude();
+  else
+    m.exponent = between(-3, 3) * (chance(0.1) ? kFarExponent : 1);  // zero
   return write_decimal(m, random_spelling(m));
 }
 
@@ -182,7 +200,8 @@ double NumberSource::field_value() {
     hi = std::fmin(hi, std::ldexp(1.0L, 53) - 1);
     if (lo < 1) lo = 1;
     if (lo > hi) return sign * finite_double(false);
-    auto m = static_cast<std::uint64_t>(lo + std::floor((hi - lo) * std::uniform_real_distribution<long double>(0, 1)(random_)));
+    auto m = static_cast<std::uint64_t>(
+        lo + std::floor((hi - lo) * std::uniform_real_distribution<long double>(0, 1)(random_)));
     m |= 1;
     return sign * std::ldexp(static_cast<double>(m), -k);
   }
@@ -194,7 +213,8 @@ double NumberSource::truncation_value() {
   if (kind < 3) return finite_double(true);
   if (kind < 8) {
     const int powers[] = {31, 32, 53, 63, 64};
-    double d = std::ldexp(1.0, powers[below(5)]) + std::uniform_real_distribution<double>(-3, 3)(random_);
+    double d =
+        std::ldexp(1.0, powers[below(5)]) + std::uniform_real_distribution<double>(-3, 3)(random_);
     for (std::int64_t steps = between(-3, 3); steps != 0; steps += steps < 0 ? 1 : -1)
       d = std::nextafter(d, steps < 0 ? 0.0 : INFINITY);
     return chance(0.5) ? -d : d;

@@ -31,7 +31,8 @@ RealExpectation expected_double(const DecimalText& number) {
 RealExpectation expected_single(const DecimalText& number) {
   if (compare_magnitudes(number.magnitude, kSingleBound) > 0) return {true, 0};
   const float value = read_c_syntax<float>(number.c_syntax, std::strtof);
-  if (std::isinf(value)) throw std::logic_error("a single below the bound overflowed: " + number.c_syntax);
+  if (std::isinf(value))
+    throw std::logic_error("a single below the bound overflowed: " + number.c_syntax);
   return {false, value == 0 ? 0.0 : static_cast<double>(value)};
 }
 
@@ -40,7 +41,8 @@ IntegerExpectation expected_integer(std::string_view text) {
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) at = 1;
   __int128 magnitude = 0;
-  const __int128 far = static_cast<__int128>(1) << 100;  // beyond any 32-bit value, kept from overflowing
+  const __int128 far = static_cast<__int128>(1)
+                       << 100;  // beyond any 32-bit value, kept from overflowing
   for (; at < text.size(); ++at) {
     const char c = text[at];
     if (c < '0' || c > '9') return {true, 0};  // a sign behind the digits

@@ -46,7 +46,8 @@ TEST(FaultsConnection, ADirectoryIsAnOpenFailureAfterTheSystemsText) {
     const RunResult r = run_program(o);
     EXPECT_EQ(r.exit_status, 30);
     EXPECT_EQ(r.out, c.records_before);
-    EXPECT_TRUE(is_report(r.err, "forrtl: Is a directory\r\r\n" + unit_line(30, "open failure", c.unit, dir)));
+    EXPECT_TRUE(is_report(
+        r.err, "forrtl: Is a directory\r\r\n" + unit_line(30, "open failure", c.unit, dir)));
   }
 }
 
@@ -108,7 +109,8 @@ TEST_F(FaultsUnprivileged, ForReadOnAFileThatCannotBeWritten) {
     const RunResult r = run_as_nobody("FOR_READ", name);
     EXPECT_EQ(r.exit_status, 9);
     EXPECT_EQ(r.out, before_the_first_answer());
-    EXPECT_TRUE(is_report(r.err, unit_line(9, "permission to access file denied", -4, dir_ + "/" + name)));
+    EXPECT_TRUE(
+        is_report(r.err, unit_line(9, "permission to access file denied", -4, dir_ + "/" + name)));
   }
 }
 

@@ -50,31 +50,28 @@ enum class Ending {
   Closes,        // the repeat answer is not s: the closing line and status 0
 };
 
+bool one_of(unsigned char b, std::string_view bytes) {
+  return bytes.find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+// A blank line (CR and LF included), control-Z, an open quote: the input ends before a value.
+constexpr std::string_view kNeedMore = " \t\r\n\x1a'\"";
+
 Ending year_answered_by(unsigned char b) {
-  if (b >= '0' && b <= '9') return Ending::TakenThenEnd;
-  switch (b) {
-    case ',': case '/':                       // the year keeps its 0
-    case 'T': case 't': case 'F': case 'f':   // logical values: -1 and 0
-      return Ending::TakenThenEnd;
-    case ' ': case '\t': case '\r': case '\n': case 0x1A: case '\'': case '"': case '(':
-      return Ending::WaitsThenEnd;
-    default:
-      return Ending::Refused;
-  }
+  // Digits; a comma or a slash keeps the year's 0; the logical values give -1 and 0.
+  if ((b >= '0' && b <= '9') || one_of(b, ",/TtFf")) return Ending::TakenThenEnd;
+  if (one_of(b, kNeedMore) || b == '(') return Ending::WaitsThenEnd;  // ( opens a complex
+  return Ending::Refused;
 }
 
 Ending repeat_answered_by(unsigned char b) {
-  switch (b) {
-    case 's': case ',': case '/':  // s, or the answer kept: another conversion
-      return Ending::TakenThenEnd;
-    case ' ': case '\t': case '\r': case '\n': case 0x1A: case '\'': case '"':
-      return Ending::WaitsThenEnd;
-    default:
-      return Ending::Closes;
-  }
+  if (one_of(b, "s,/")) return Ending::TakenThenEnd;  // s, or the answer kept: another conversion
+  if (one_of(b, kNeedMore)) return Ending::WaitsThenEnd;
+  return Ending::Closes;
 }
 
-void expect_ending(const RunResult& r, Ending ending, Conversation before, std::string_view next_prompt) {
+void expect_ending(const RunResult& r, Ending ending, Conversation before,
+                   std::string_view next_prompt) {
   switch (ending) {
     case Ending::TakenThenEnd:
       EXPECT_EQ(r.exit_status, 24);
@@ -109,13 +106,15 @@ TEST(FaultsInput, AnswersOfEveryByteValue) {
     RunOptions o;
     o.input_kind = InputKind::File;
     o.input = line + "\n";
-    expect_ending(run_program(o), year_answered_by(static_cast<unsigned char>(b)), year, says::kMonth);
+    expect_ending(run_program(o), year_answered_by(static_cast<unsigned char>(b)), year,
+                  says::kMonth);
 
     Conversation repeat;
     repeat.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
     o.input = repeat.input() + line + "\n";
     repeat.says(says::kAnother);
-    expect_ending(run_program(o), repeat_answered_by(static_cast<unsigned char>(b)), repeat, says::kYear);
+    expect_ending(run_program(o), repeat_answered_by(static_cast<unsigned char>(b)), repeat,
+                  says::kYear);
   }
 }
 
@@ -147,7 +146,8 @@ TEST(FaultsInput, ALineOf100MegabytesIsRead) {
 }
 
 TEST(FaultsInput, ARecordBufferThatCannotGrowIsConditionTwentyTwo) {
-  if (memory_is_instrumented()) GTEST_SKIP() << "an address-space limit stops the instrumentation itself";
+  if (memory_is_instrumented())
+    GTEST_SKIP() << "an address-space limit stops the instrumentation itself";
   const std::string path = file_with_a_long_year_line("");
   RunOptions o;
   o.environment = {{"FOR_READ", path}};
