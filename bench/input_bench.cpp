@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/input_statement.h"
+#include "console/integer_conversion.h"
 #include "console/perform_input_statement.h"
 #include "console/read_record.h"
 #include "console/real_conversion.h"
-#include "console/integer_conversion.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ class LoadedUnit {
     unit_.number = kDefaultInputUnit;
     unit_.file_name = "bench";
     begin_input_records(unit_);
-    while (unit_.input.record.size() < line_.size()) unit_.input.record.resize(unit_.input.record.size() * 2);
+    while (unit_.input.record.size() < line_.size())
+      unit_.input.record.resize(unit_.input.record.size() * 2);
   }
   RuntimeCondition statement(const InputItem& item) {
     std::memcpy(unit_.input.record.data(), line_.data(), line_.size());
@@ -65,11 +66,17 @@ void BM_IntegerRepeat(benchmark::State& s) { run_statements(s, "2*5\r\n", std::i
 void BM_SingleHour(benchmark::State& s) { run_statements(s, "12.7\r\n", 0.0f); }
 void BM_SingleComplex(benchmark::State& s) { run_statements(s, "(5,6)\r\n", 0.0f); }
 void BM_DoubleSecond(benchmark::State& s) { run_statements(s, "59.123456789\r\n", 0.0); }
-void BM_DoubleBlankLead(benchmark::State& s) { run_statements(s, std::string(10000, ' ') + "5\r\n", 0.0); }
-void BM_Double10000Digits(benchmark::State& s) { run_statements(s, "0." + std::string(10000, '3') + "\r\n", 0.0); }
+void BM_DoubleBlankLead(benchmark::State& s) {
+  run_statements(s, std::string(10000, ' ') + "5\r\n", 0.0);
+}
+void BM_Double10000Digits(benchmark::State& s) {
+  run_statements(s, "0." + std::string(10000, '3') + "\r\n", 0.0);
+}
 void BM_TextBare(benchmark::State& s) { text_statements(s, "s\r\n"); }
 void BM_TextDelimited(benchmark::State& s) { text_statements(s, "'it''s'\r\n"); }
-void BM_TextLongest(benchmark::State& s) { text_statements(s, "'" + std::string(2049, 'x') + "'\r\n"); }
+void BM_TextLongest(benchmark::State& s) {
+  text_statements(s, "'" + std::string(2049, 'x') + "'\r\n");
+}
 
 BENCHMARK(BM_IntegerYear);
 BENCHMARK(BM_IntegerFromReal);

@@ -28,14 +28,20 @@ bool is_digit(int b) { return b >= '0' && b <= '9'; }
 // A line holding only the byte b, read into a number.
 Expect number_alone(int b) {
   switch (b) {
-    case ' ': case '\t': case '\n':  // a blank line (a LF makes two), then the end of the input
-    case 0x1A:                       // control-Z alone ends the input
-    case '\'': case '"':             // a text that is never closed
-    case '(':                        // a complex constant whose number never comes
+    case ' ':
+    case '\t':
+    case '\n':  // a blank line (a LF makes two), then the end of the input
+    case 0x1A:  // control-Z alone ends the input
+    case '\'':
+    case '"':  // a text that is never closed
+    case '(':  // a complex constant whose number never comes
       return failure(24);
-    case ',': case '/': return kUnchanged;
-    case 'T': case 't': return value(-1);
-    case 'F': case 'f': return value(0);
+    case ',':
+    case '/': return kUnchanged;
+    case 'T':
+    case 't': return value(-1);
+    case 'F':
+    case 'f': return value(0);
     default: return is_digit(b) ? value(b - '0') : failure(59);
   }
 }
@@ -43,8 +49,14 @@ Expect number_alone(int b) {
 // A line holding only the byte b, read into a text of length 1.
 Expect text_alone(int b) {
   switch (b) {
-    case ' ': case '\t': case '\n': case 0x1A: case '\'': case '"': return failure(24);
-    case ',': case '/': return kUnchanged;
+    case ' ':
+    case '\t':
+    case '\n':
+    case 0x1A:
+    case '\'':
+    case '"': return failure(24);
+    case ',':
+    case '/': return kUnchanged;
     case '\0': return value(' ');  // a bare text ends at NUL: empty, stored as a blank
     default: return value(b);
   }
@@ -53,8 +65,19 @@ Expect text_alone(int b) {
 // The line "1" and the byte b, read into an integer.
 Expect behind_a_digit(int b) {
   switch (b) {
-    case ' ': case '\t': case ',': case '/': case ')': case '\n': return value(1);
-    case '.': case 'D': case 'E': case 'Q': case 'd': case 'e': case 'q': return value(1);
+    case ' ':
+    case '\t':
+    case ',':
+    case '/':
+    case ')':
+    case '\n': return value(1);
+    case '.':
+    case 'D':
+    case 'E':
+    case 'Q':
+    case 'd':
+    case 'e':
+    case 'q': return value(1);
     case '*': return kUnchanged;  // 1* is a null value
     default: return is_digit(b) ? value(10 + b - '0') : failure(59);
   }
@@ -146,7 +169,8 @@ TEST(LongInput, AnswersOf10000Digits) {
   EXPECT_EQ(condition_number(read_one(huge, std::int32_t{0}).condition), 64);
   EXPECT_EQ(condition_number(read_one(huge, 0.0f).condition), 64);
   EXPECT_EQ(condition_number(read_one(huge, 0.0).condition), 64);
-  EXPECT_EQ(condition_number(read_text(huge, 1).condition), 59);  // a bare text of 10,000 characters
+  EXPECT_EQ(condition_number(read_text(huge, 1).condition),
+            59);  // a bare text of 10,000 characters
 
   EXPECT_EQ(read_one(third, 0.0).item, 1.0 / 3.0);
   EXPECT_EQ(read_one(third, 0.0f).item, 1.0f / 3.0f);

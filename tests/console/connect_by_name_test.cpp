@@ -52,8 +52,8 @@ TEST_F(ConnectByName, StandardDevicesUseTheStandardHandlesAndKeepTheNameAsGiven)
       {"User", 1, "User"},
       {"ERR", 2, "ERR"},
       {"conin$", 0, "conin$"},
-      {"con.txt", 1, "con"},              // CON keeps being a device behind an extension
-      {"ERR.", 2, "ERR"},                  // an empty extension is no extension
+      {"con.txt", 1, "con"},                      // CON keeps being a device behind an extension
+      {"ERR.", 2, "ERR"},                         // an empty extension is no extension
       {std::string("con\0\0  \0", 8), 1, "con"},  // trailing NULs and blanks go
   };
   for (const auto& c : cases) {
@@ -73,12 +73,18 @@ TEST_F(ConnectByName, OnlySomeDevicesStayDevicesBehindAnExtension) {
     bool device;
     std::string name;
   } cases[] = {
-      {"nul.dat", true, "nul"},       {"PRN.txt", true, "PRN"},
-      {"aux.1", true, "aux"},         {"Com4.log", true, "Com4"},
-      {"err.log", false, "err.log"},  {"USER.txt", false, "USER.txt"},
-      {"line.txt", false, "line.txt"}, {"LPT1.txt", false, "LPT1.txt"},
-      {"conout$.x", false, "conout$.x"}, {"CONIN$.x", false, "CONIN$.x"},
-      {"con.txt.log", false, "con.txt.log"}, {"COM5", false, "COM5"},
+      {"nul.dat", true, "nul"},
+      {"PRN.txt", true, "PRN"},
+      {"aux.1", true, "aux"},
+      {"Com4.log", true, "Com4"},
+      {"err.log", false, "err.log"},
+      {"USER.txt", false, "USER.txt"},
+      {"line.txt", false, "line.txt"},
+      {"LPT1.txt", false, "LPT1.txt"},
+      {"conout$.x", false, "conout$.x"},
+      {"CONIN$.x", false, "CONIN$.x"},
+      {"con.txt.log", false, "con.txt.log"},
+      {"COM5", false, "COM5"},
   };
   for (const auto& c : cases) {
     Connection got = connect_by_name(c.value);
@@ -177,14 +183,22 @@ TEST(OpenFailureCondition, EachClassOfSystemErrorHasItsCondition) {
     RuntimeCondition condition;
     bool keeps;
   } cases[] = {
-      {ENOENT, condition::kFileNotFound, false},     {ENOTDIR, condition::kFileNotFound, false},
-      {EACCES, condition::kPermissionDenied, false}, {EPERM, condition::kPermissionDenied, false},
-      {EROFS, condition::kPermissionDenied, false},  {ENXIO, condition::kNoSuchDevice, false},
-      {ENODEV, condition::kNoSuchDevice, false},     {EEXIST, condition::kCannotOverwrite, false},
-      {ENAMETOOLONG, condition::kFileNameError, false}, {EINVAL, condition::kFileNameError, false},
-      {ELOOP, condition::kFileNameError, false},     {EMFILE, condition::kOpenFailure, false},
-      {ENFILE, condition::kOpenFailure, false},      {EISDIR, condition::kOpenFailure, true},
-      {EIO, condition::kOpenFailure, true},          {ETXTBSY, condition::kOpenFailure, true},
+      {ENOENT, condition::kFileNotFound, false},
+      {ENOTDIR, condition::kFileNotFound, false},
+      {EACCES, condition::kPermissionDenied, false},
+      {EPERM, condition::kPermissionDenied, false},
+      {EROFS, condition::kPermissionDenied, false},
+      {ENXIO, condition::kNoSuchDevice, false},
+      {ENODEV, condition::kNoSuchDevice, false},
+      {EEXIST, condition::kCannotOverwrite, false},
+      {ENAMETOOLONG, condition::kFileNameError, false},
+      {EINVAL, condition::kFileNameError, false},
+      {ELOOP, condition::kFileNameError, false},
+      {EMFILE, condition::kOpenFailure, false},
+      {ENFILE, condition::kOpenFailure, false},
+      {EISDIR, condition::kOpenFailure, true},
+      {EIO, condition::kOpenFailure, true},
+      {ETXTBSY, condition::kOpenFailure, true},
   };
   for (const auto& c : cases) {
     OpenFailure got = open_failure_condition(c.error);

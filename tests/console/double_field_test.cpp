@@ -58,8 +58,8 @@ TEST(DoubleField, ExamplesShowTheirFieldExactly) {
       {"1e16", 1e16, 2, "1.000000000000000E+016", 0},
       {"-1e20", -1e20, 1, "-1.000000000000000E+020", 0},
       {"tie at 16 digits", 0.010013580322265625, 2, "1.001358032226562E-002", 0},
-      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), 2,
-       "4.940656458412465E-324", 0},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), 2, "4.940656458412465E-324",
+       0},
       {"NaN", std::numeric_limits<double>::quiet_NaN(), 1, "NaN", 20},
       {"NaN with its sign set", -std::numeric_limits<double>::quiet_NaN(), 1, "NaN", 20},
       {"+inf", inf, 1, "Infinity", 15},
@@ -140,8 +140,9 @@ TEST(DoubleField, AgreesWithTheCLibraryOverEveryExponent) {
 
 TEST(DoubleField, AgreesWithTheCLibraryAroundEveryPowerOfTen) {
   // The form changes at powers of ten and where 15 or 17 digits round up to one.
-  const char* mantissas[] = {"1", "9.999999999999995", "9.9999999999999995",
-                             "9.99999999999999949", "9.99999999999999950", "5"};
+  const char* mantissas[] = {
+      "1", "9.999999999999995", "9.9999999999999995", "9.99999999999999949", "9.99999999999999950",
+      "5"};
   for (int k = -324; k <= 308; ++k) {
     for (const char* m : mantissas) {
       std::string decimal = std::string(m) + "e" + std::to_string(k);

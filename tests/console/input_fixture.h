@@ -37,7 +37,8 @@ inline int file_holding(const std::string& bytes) {
 inline int pipe_holding(const std::string& bytes) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
-  bool whole = bytes.empty() || write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  bool whole = bytes.empty() ||
+               write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   (void)whole;  // a short write shows as a wrong value in the test
   close(fds[1]);
   return fds[0];
@@ -96,7 +97,8 @@ class InputUnit {
 
 // A unit on the descriptor itself, or on the standard input in its place.
 inline std::unique_ptr<InputUnit> input_unit(int fd, bool on_standard_input) {
-  return on_standard_input ? std::make_unique<InputUnit>(fd, kOnStandardInput) : std::make_unique<InputUnit>(fd);
+  return on_standard_input ? std::make_unique<InputUnit>(fd, kOnStandardInput)
+                           : std::make_unique<InputUnit>(fd);
 }
 
 // Puts a descriptor in the place of the standard input for the life of the object.

@@ -75,7 +75,8 @@ TEST_F(DefaultInput, ForReadNamingDevices) {
     const char* file_name;
     bool standard_input;
   };
-  const Case cases[] = {{"CONIN$", "CONIN$", true}, {"conin$", "conin$", true}, {"nul.txt", "nul", false}};
+  const Case cases[] = {
+      {"CONIN$", "CONIN$", true}, {"conin$", "conin$", true}, {"nul.txt", "nul", false}};
   for (const Case& c : cases) {
     forget_all_units();
     set_for_read(c.value);
@@ -104,8 +105,9 @@ TEST_F(DefaultInput, AFailedOpenGivesItsConditionAndTheFullPath) {
   UnitBlock& unit = *obtain_unit(kDefaultInputUnit);
   RuntimeCondition got = connect_default_input(unit);
   bool named = unit.file_name == "CONIN$";
-  bool as_expected = got == kNoCondition ? named && unit.opened_by_name && unit.handle != platform::kNoHandle
-                                         : named && got == condition::kNoSuchDevice;
+  bool as_expected = got == kNoCondition
+                         ? named && unit.opened_by_name && unit.handle != platform::kNoHandle
+                         : named && got == condition::kNoSuchDevice;
   _exit(as_expected ? 0 : 1);
 }
 
@@ -172,7 +174,8 @@ TEST_F(DefaultInputDeathTest, AStandardInputPipeWhoseWriterHasGoneIsReportedAsAB
   int fd = test::pipe_holding("");
   test::AsStandardInput standard(fd);
   EXPECT_EXIT(read_an_integer(), ::testing::ExitedWithCode(24),
-              "forrtl: Broken pipe.*forrtl: severe \\(24\\): end-of-file during read, unit -4, file CONIN\\$");
+              "forrtl: Broken pipe.*forrtl: severe \\(24\\): end-of-file during read, unit -4, "
+              "file CONIN\\$");
   close(fd);
 }
 

@@ -35,11 +35,29 @@ TEST(IntegerConversion, TakesEveryValueOfThe32BitRange) {
 
 TEST(IntegerConversion, RefusesWhatIsOutsideTheRangeOrNotSignAndDigits) {
   const std::string refused[] = {
-      "2147483648", "-2147483649", "4294967296", "4294967306",  // 4294967306 wraps to 10 in 32 bits
-      "99999999999999999999999999", "18446744073709551626",    // wraps to 10 in 64 bits
+      "2147483648",
+      "-2147483649",
+      "4294967296",
+      "4294967306",  // 4294967306 wraps to 10 in 32 bits
+      "99999999999999999999999999",
+      "18446744073709551626",  // wraps to 10 in 64 bits
       std::string(10000, '9'),
-      "1-5", "12+", "1+2", "-1-", "--5", "+-5", "+", "-", "",     // signs behind the first digit
-      "1.5", "12.", "1e3", "1d0", " 1", "1 ", "0x10",
+      "1-5",
+      "12+",
+      "1+2",
+      "-1-",
+      "--5",
+      "+-5",
+      "+",
+      "-",
+      "",  // signs behind the first digit
+      "1.5",
+      "12.",
+      "1e3",
+      "1d0",
+      " 1",
+      "1 ",
+      "0x10",
   };
   for (const std::string& text : refused) {
     std::int32_t out = 99;

@@ -45,7 +45,8 @@ Expected expected_single(std::uint32_t listed, const std::string& text) {
   if ((listed & 0x7F800000u) == 0x7F800000u) return {true, 0};
   // Above 3.4028235677973362E38 a single is too large, although the nearest single of
   // the few numbers between that bound and the halfway point is still the largest one.
-  if ((listed & 0x7FFFFFFFu) == 0x7F7FFFFFu && std::abs(std::strtod(text.c_str(), nullptr)) > 3.4028235677973362E38)
+  if ((listed & 0x7FFFFFFFu) == 0x7F7FFFFFu &&
+      std::abs(std::strtod(text.c_str(), nullptr)) > 3.4028235677973362E38)
     return {true, 0};
   return {false, listed == 0x80000000u ? 0 : listed};
 }
@@ -55,7 +56,8 @@ std::string describe(const std::string& text, const char* type, RuntimeCondition
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, " as %s: condition %d bits %llX, want %s %llX", type,
                 condition_number(condition), static_cast<unsigned long long>(got),
-                want.too_large ? "condition 64" : "bits", static_cast<unsigned long long>(want.bits));
+                want.too_large ? "condition 64" : "bits",
+                static_cast<unsigned long long>(want.bits));
   return text.substr(0, 60) + buffer;
 }
 
@@ -82,23 +84,28 @@ TEST(NumberCorpus, EveryStringGivesTheListedSingleAndDouble) {
       double d = 0;
       Expected want_d = expected_double(hex_field<std::uint64_t>(line, 14, 30));
       RuntimeCondition cd = convert_double(text, d);
-      bool good_d = want_d.too_large ? cd == condition::kConversionError
-                                     : cd == kNoCondition && std::bit_cast<std::uint64_t>(d) == want_d.bits;
-      if (!good_d) mismatches.push_back(file.filename().string() + ": " +
-                                        describe(text, "double", cd, std::bit_cast<std::uint64_t>(d), want_d));
+      bool good_d = want_d.too_large
+                        ? cd == condition::kConversionError
+                        : cd == kNoCondition && std::bit_cast<std::uint64_t>(d) == want_d.bits;
+      if (!good_d)
+        mismatches.push_back(file.filename().string() + ": " +
+                             describe(text, "double", cd, std::bit_cast<std::uint64_t>(d), want_d));
 
       float f = 0;
       Expected want_f = expected_single(hex_field<std::uint32_t>(line, 5, 13), text);
       RuntimeCondition cf = convert_single(text, f);
-      bool good_f = want_f.too_large ? cf == condition::kConversionError
-                                     : cf == kNoCondition && std::bit_cast<std::uint32_t>(f) == want_f.bits;
-      if (!good_f) mismatches.push_back(file.filename().string() + ": " +
-                                        describe(text, "single", cf, std::bit_cast<std::uint32_t>(f), want_f));
+      bool good_f = want_f.too_large
+                        ? cf == condition::kConversionError
+                        : cf == kNoCondition && std::bit_cast<std::uint32_t>(f) == want_f.bits;
+      if (!good_f)
+        mismatches.push_back(file.filename().string() + ": " +
+                             describe(text, "single", cf, std::bit_cast<std::uint32_t>(f), want_f));
     }
   }
   EXPECT_GT(lines, 50000u) << "the corpus has lost lines";
   for (std::size_t i = 0; i < mismatches.size() && i < 20; ++i) ADD_FAILURE() << mismatches[i];
-  EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " of " << 2 * lines << " conversions differ";
+  EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " of " << 2 * lines
+                                  << " conversions differ";
 }
 
 }  // namespace

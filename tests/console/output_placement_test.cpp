@@ -36,7 +36,8 @@ std::string statement_bytes(const std::vector<Item>& items) {
   EXPECT_EQ(out.connection, kNoCondition);
   begin_record(out.unit);
   for (const Item& item : items) {
-    OutputItem o = item.is_text ? OutputItem::of_text(item.text) : OutputItem::of_double(item.value);
+    OutputItem o =
+        item.is_text ? OutputItem::of_text(item.text) : OutputItem::of_double(item.value);
     EXPECT_EQ(place_item(out.unit, o), kNoCondition);
   }
   EXPECT_EQ(end_last_record(out.unit), kNoCondition);
@@ -53,10 +54,10 @@ TEST(OutputPlacement, StatementsGiveTheirRecords) {
   const std::string banner = "Questo programma chiede la data e l'ora    ";
   const std::string a79(79, 'a'), a55(55, 'a'), a56(56, 'a'), a57(57, 'a');
   const PlacementCase cases[] = {
-      {"a text line: a blank, the text with its trailing blanks", {T(banner)},
-       line(" " + banner)},
+      {"a text line: a blank, the text with its trailing blanks", {T(banner)}, line(" " + banner)},
       {"44 asterisks", {T(44, '*')}, line(" " + std::string(44, '*'))},
-      {"the result line", {T("Giorno giuliano numero:"), D(2451545.0)},
+      {"the result line",
+       {T("Giorno giuliano numero:"), D(2451545.0)},
        line(" Giorno giuliano numero:   2451545.00000000     ")},
       {"an empty text alone", {T("")}, line(" ")},
       {"text after text: no separator", {T("ab"), T("cd")}, line(" abcd")},
@@ -64,29 +65,36 @@ TEST(OutputPlacement, StatementsGiveTheirRecords) {
       {"80 bytes: 79 and 1", {T(80, 'a')}, line(" " + a79) + line(" a")},
       {"100 bytes: 79 and 21", {T(100, 'a')}, line(" " + a79) + line(" " + std::string(21, 'a'))},
       {"158 bytes: two full pieces", {T(158, 'a')}, line(" " + a79) + line(" " + a79)},
-      {"a number behind 55 bytes ends at position 80", {T(a55), D(1.0)},
+      {"a number behind 55 bytes ends at position 80",
+       {T(a55), D(1.0)},
        line(" " + a55 + field(1.0))},
-      {"a number behind 56 bytes starts the next record", {T(a56), D(1.0)},
+      {"a number behind 56 bytes starts the next record",
+       {T(a56), D(1.0)},
        line(" " + a56) + line(field(1.0))},
       {"a number first: no leading blank", {D(0.5)}, line(field(0.5))},
       {"three numbers fill 72 positions, a fourth starts a record",
        {D(1.0), D(2.0), D(3.0), D(4.0)},
        line(field(1.0) + field(2.0) + field(3.0)) + line(field(4.0))},
       {"text after a number: one separating blank", {D(1.0), T("xy")}, line(field(1.0) + " xy")},
-      {"an empty text after a number places only the blank", {D(1.0), T("")},
+      {"an empty text after a number places only the blank",
+       {D(1.0), T("")},
        line(field(1.0) + " ")},
       {"text, number, text", {T("a"), D(-0.05), T("b")}, line(" a" + field(-0.05) + " b")},
       {"a text that does not fit after a number moves on; the blank stays behind",
-       {D(1.0), T(a57)}, line(field(1.0) + " ") + line(" " + a57)},
+       {D(1.0), T(a57)},
+       line(field(1.0) + " ") + line(" " + a57)},
       {"a text that fits only without its separator is cut",
-       {D(1.0), T(a56)}, line(field(1.0) + " " + a55) + line(" a")},
+       {D(1.0), T(a56)},
+       line(field(1.0) + " " + a55) + line(" a")},
       {"a text longer than the rest of a record moves to a new one",
        {T(50, 'a'), T(40, 'b')},
        line(" " + std::string(50, 'a')) + line(" " + std::string(40, 'b'))},
-      {"a text that fills the rest exactly", {T(78, 'a'), T("b")},
+      {"a text that fills the rest exactly",
+       {T(78, 'a'), T("b")},
        line(" " + std::string(78, 'a') + "b")},
       {"a long text behind a short one: new record, then pieces",
-       {T("x"), T(100, 'a')}, line(" x") + line(" " + a79) + line(" " + std::string(21, 'a'))},
+       {T("x"), T(100, 'a')},
+       line(" x") + line(" " + a79) + line(" " + std::string(21, 'a'))},
   };
   for (const PlacementCase& c : cases) EXPECT_EQ(statement_bytes(c.items), c.expected) << c.what;
 }

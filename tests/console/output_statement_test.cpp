@@ -52,7 +52,8 @@ class OutputStatement : public ::testing::Test {
 TEST_F(OutputStatement, TheResultLineIsOneRecordWrittenWhenTheStatementEnds) {
   std::string path = print_to("out.txt");
   OutputContext context;
-  write_free_form(context, kDefaultOutputUnit, OutputItem::of_text("Giorno giuliano numero:"), true);
+  write_free_form(context, kDefaultOutputUnit, OutputItem::of_text("Giorno giuliano numero:"),
+                  true);
   UnitBlock* unit = find_unit(kDefaultOutputUnit);
   ASSERT_NE(unit, nullptr);
   EXPECT_TRUE(unit->in_use);

@@ -35,7 +35,8 @@ class Records : public ::testing::TestWithParam<std::tuple<Source, RecordsCase>>
 TEST_P(Records, EndAtLfWithoutOneCrAndStopAtTheEndOfTheFile) {
   const auto& [source, c] = GetParam();
   const bool as_file = source == Source::FileByChunks || source == Source::FileAsStandardInput;
-  const bool as_standard_input = source == Source::FileAsStandardInput || source == Source::PipeAsStandardInput;
+  const bool as_standard_input =
+      source == Source::FileAsStandardInput || source == Source::PipeAsStandardInput;
   auto unit = test::input_unit(as_file ? test::file_holding(c.input) : test::pipe_holding(c.input),
                                as_standard_input);
   InputUnit& in = *unit;
@@ -55,15 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                           Source::PipeAsStandardInput),
         ::testing::Values(
             RecordsCase{"12\r\n34\n", {"12", "34"}},
-            RecordsCase{"12\r\r\n", {"12\r"}},         // one CR only is dropped
-            RecordsCase{"12\r34\r\n", {"12\r34"}},     // a lone CR is an ordinary byte
-            RecordsCase{"last", {"last"}},             // a last line without LF is a record
-            RecordsCase{"a\r\nlast\r", {"a", "last"}},
-            RecordsCase{"\n\r\n\n", {"", "", ""}},
+            RecordsCase{"12\r\r\n", {"12\r"}},      // one CR only is dropped
+            RecordsCase{"12\r34\r\n", {"12\r34"}},  // a lone CR is an ordinary byte
+            RecordsCase{"last", {"last"}},          // a last line without LF is a record
+            RecordsCase{"a\r\nlast\r", {"a", "last"}}, RecordsCase{"\n\r\n\n", {"", "", ""}},
             RecordsCase{"12\x1A\r\n\x1A\x1A\n", {"12\x1A", "\x1A\x1A"}},
             RecordsCase{"12\r\n\x1A\r\n34\r\n", {"12"}},  // control-Z alone ends the input
-            RecordsCase{"12\n\x1A", {"12"}},
-            RecordsCase{"", {}})));
+            RecordsCase{"12\n\x1A", {"12"}}, RecordsCase{"", {}})));
 
 TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
   int fds[2];
@@ -162,7 +161,8 @@ TEST(ReadRecord, AClosedPipeOnStandardInputIsTheEndOfTheFileWithTheBrokenPipeCod
     bool standard_input;
     std::uint32_t system_error;
   };
-  const Case cases[] = {{true, static_cast<std::uint32_t>(platform::broken_pipe_code())}, {false, 0}};
+  const Case cases[] = {{true, static_cast<std::uint32_t>(platform::broken_pipe_code())},
+                        {false, 0}};
   for (const Case& c : cases) {
     auto unit = test::input_unit(test::pipe_holding("abc"), c.standard_input);
     InputUnit& in = *unit;
@@ -185,7 +185,8 @@ TEST(ReadRecord, AFailingReadIsCondition39WithTheSystemsCode) {
     int fd;
     int error;
   };
-  const Case cases[] = {{open("/", O_RDONLY | O_DIRECTORY), EISDIR}, {open("/dev/null", O_WRONLY), EBADF}};
+  const Case cases[] = {{open("/", O_RDONLY | O_DIRECTORY), EISDIR},
+                        {open("/dev/null", O_WRONLY), EBADF}};
   for (const Case& c : cases) {
     ASSERT_GE(c.fd, 0);
     InputUnit in(c.fd);
@@ -201,7 +202,9 @@ class Terminal {
   ~Terminal() {
     if (master_ >= 0) close(master_);
   }
-  void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size()));
+  }
   void hang_up() {
     close(master_);
     master_ = -1;
@@ -246,7 +249,8 @@ TEST(ReadRecord, AReadThatATerminalHangUpEndsIsAnAbortedRead) {
   EXPECT_EQ(read_record(in.unit), condition::kReadError);
   // Linux gives the hung-up terminal's read 0 bytes; some systems fail it with EIO.
   const std::uint32_t error = in.unit.last_system_error;
-  EXPECT_TRUE(error == static_cast<std::uint32_t>(platform::aborted_read_code()) || error == EIO) << error;
+  EXPECT_TRUE(error == static_cast<std::uint32_t>(platform::aborted_read_code()) || error == EIO)
+      << error;
 }
 
 TEST(ReadRecord, ANullDeviceIsTheEndOfTheFileNotAHangUp) {

@@ -19,7 +19,9 @@ struct Case {
   T value;
 };
 template <typename T>
-void PrintTo(const Case<T>& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const Case<T>& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 using RealCase = Case<double>;
 using SingleCase = Case<float>;
 
@@ -36,22 +38,22 @@ TEST_P(DoubleConversion, GivesTheNearestDouble) { expect_nearest(GetParam(), con
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DoubleConversion,
-    ::testing::Values(
-        RealCase{"2007", 2007.0}, RealCase{"+12", 12.0}, RealCase{"12.", 12.0},
-        RealCase{"12.7", 12.7}, RealCase{"-12.7", -12.7}, RealCase{".5", 0.5},
-        RealCase{"5.", 5.0}, RealCase{"-.5", -0.5}, RealCase{"000000001.5", 1.5},
-        // exponent letters D, E and Q in either case, with or without a sign
-        RealCase{"1e3", 1000.0}, RealCase{"1E3", 1000.0}, RealCase{"1q3", 1000.0},
-        RealCase{"1Q-2", 0.01}, RealCase{"1.5d0", 1.5}, RealCase{"1.5D+1", 15.0},
-        RealCase{"2.5e0000000000000000000000003", 2500.0},
-        // a signed exponent without a letter
-        RealCase{"1-5", 1e-5}, RealCase{"2.5+3", 2500.0}, RealCase{"-7.25-1", -0.725},
-        // a letter without digits is the exponent 0
-        RealCase{"1e", 1.0}, RealCase{"1.e", 1.0}, RealCase{"-2d", -2.0},
-        // zero is positive zero whatever the sign
-        RealCase{"0", 0.0}, RealCase{"-0", 0.0}, RealCase{"-0.000e5", 0.0}, RealCase{"-0.", 0.0},
-        RealCase{"2147483648", 2147483648.0}, RealCase{"3e9", 3e9}, RealCase{"1e39", 1e39},
-        RealCase{"0.1", 0.1}, RealCase{"2454121.8333333335", 2454121.8333333335}));
+    ::testing::Values(RealCase{"2007", 2007.0}, RealCase{"+12", 12.0}, RealCase{"12.", 12.0},
+                      RealCase{"12.7", 12.7}, RealCase{"-12.7", -12.7}, RealCase{".5", 0.5},
+                      RealCase{"5.", 5.0}, RealCase{"-.5", -0.5}, RealCase{"000000001.5", 1.5},
+                      // exponent letters D, E and Q in either case, with or without a sign
+                      RealCase{"1e3", 1000.0}, RealCase{"1E3", 1000.0}, RealCase{"1q3", 1000.0},
+                      RealCase{"1Q-2", 0.01}, RealCase{"1.5d0", 1.5}, RealCase{"1.5D+1", 15.0},
+                      RealCase{"2.5e0000000000000000000000003", 2500.0},
+                      // a signed exponent without a letter
+                      RealCase{"1-5", 1e-5}, RealCase{"2.5+3", 2500.0}, RealCase{"-7.25-1", -0.725},
+                      // a letter without digits is the exponent 0
+                      RealCase{"1e", 1.0}, RealCase{"1.e", 1.0}, RealCase{"-2d", -2.0},
+                      // zero is positive zero whatever the sign
+                      RealCase{"0", 0.0}, RealCase{"-0", 0.0}, RealCase{"-0.000e5", 0.0},
+                      RealCase{"-0.", 0.0}, RealCase{"2147483648", 2147483648.0},
+                      RealCase{"3e9", 3e9}, RealCase{"1e39", 1e39}, RealCase{"0.1", 0.1},
+                      RealCase{"2454121.8333333335", 2454121.8333333335}));
 
 INSTANTIATE_TEST_SUITE_P(
     RangeEnds, DoubleConversion,
@@ -82,7 +84,11 @@ TEST(DoubleConversion, RefusesEveryMagnitudeThatRoundsTo2To1024) {
       "09466490179775872070963302864166928879109465555478519404026306574886715058206819"
       "08902000708383676273854845817711531764475730270069855571366959622842914819860834"
       "936475292719074168444365510704342711559699508093042880177904174497792",
-      "1e309", "1e400", "1e999999999999", "-1e99999999999999999999999999", "1e+2147483648",
+      "1e309",
+      "1e400",
+      "1e999999999999",
+      "-1e99999999999999999999999999",
+      "1e+2147483648",
   };
   for (const char* text : too_large) {
     double out = 42.0;
@@ -108,25 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     RangeEnds, SingleConversion,
-    ::testing::Values(
-        SingleCase{"3.4028234663852886e38", FLT_MAX}, SingleCase{"-3.4028234663852886e38", -FLT_MAX},
-        // the bound itself is still the largest single
-        SingleCase{"3.4028235677973362e38", FLT_MAX},
-        SingleCase{"3.40282356779733619999999999e38", FLT_MAX},
-        SingleCase{"1.17549435e-38", FLT_MIN},
-        SingleCase{"1.4e-45", std::numeric_limits<float>::denorm_min()},
-        SingleCase{"7.1e-46", std::numeric_limits<float>::denorm_min()},
-        SingleCase{"7e-46", 0.0f}, SingleCase{"-7e-46", 0.0f}, SingleCase{"1e-46", 0.0f},
-        SingleCase{"0.00000000000000000000000000000000000000000000000001", 0.0f},
-        SingleCase{"1e-999999999999", 0.0f}, SingleCase{"0e999999999999", 0.0f}));
+    ::testing::Values(SingleCase{"3.4028234663852886e38", FLT_MAX},
+                      SingleCase{"-3.4028234663852886e38", -FLT_MAX},
+                      // the bound itself is still the largest single
+                      SingleCase{"3.4028235677973362e38", FLT_MAX},
+                      SingleCase{"3.40282356779733619999999999e38", FLT_MAX},
+                      SingleCase{"1.17549435e-38", FLT_MIN},
+                      SingleCase{"1.4e-45", std::numeric_limits<float>::denorm_min()},
+                      SingleCase{"7.1e-46", std::numeric_limits<float>::denorm_min()},
+                      SingleCase{"7e-46", 0.0f}, SingleCase{"-7e-46", 0.0f},
+                      SingleCase{"1e-46", 0.0f},
+                      SingleCase{"0.00000000000000000000000000000000000000000000000001", 0.0f},
+                      SingleCase{"1e-999999999999", 0.0f}, SingleCase{"0e999999999999", 0.0f}));
 
 TEST(SingleConversion, RefusesEveryMagnitudeAboveTheBound) {
   const char* too_large[] = {
-      "3.40282356779733620000001e38", "-3.40282356779733620000001e38",
+      "3.40282356779733620000001e38",
+      "-3.40282356779733620000001e38",
       "3.4028235677973366e38",  // halfway between the largest single and 2^128
       "3.4028236692093846e38",  // 2^128
-      "3.5e38", "1e39", "1000000000000000000000000000000000000000000000000000000000000e-10",
-      "1e999999999999", "1e400",
+      "3.5e38",
+      "1e39",
+      "1000000000000000000000000000000000000000000000000000000000000e-10",
+      "1e999999999999",
+      "1e400",
   };
   for (const char* text : too_large) {
     float out = 42.0f;
@@ -138,10 +149,10 @@ TEST(SingleConversion, RefusesEveryMagnitudeAboveTheBound) {
 TEST(RealConversion, RefusesWhatIsNotADecimalNumber) {
   // The scan already refuses most of these; the conversion must not take them either,
   // and in particular none of the forms std::from_chars itself would accept.
-  const char* malformed[] = {"",    "+",    "-",     ".",      "+.",    "e5",     ".e5",
-                             "1e+", "1e-",  "1.5.",  "1x",     "1e5-3", "1-5.3",  "1-5e3",
-                             "1 ",  " 1",   "0x10",  "inf",    "INF",   "nan",    "Infinity",
-                             "1d+-5", "--5", "1+",   "1e5e5",  "1,5",   "1p3",    "+-1"};
+  const char* malformed[] = {"",      "+",   "-",    ".",     "+.",    "e5",    ".e5",
+                             "1e+",   "1e-", "1.5.", "1x",    "1e5-3", "1-5.3", "1-5e3",
+                             "1 ",    " 1",  "0x10", "inf",   "INF",   "nan",   "Infinity",
+                             "1d+-5", "--5", "1+",   "1e5e5", "1,5",   "1p3",   "+-1"};
   for (const char* text : malformed) {
     double d = 42.0;
     float f = 42.0f;

@@ -88,12 +88,12 @@ TEST(DelimitedText, DoubledDelimitersRecordEndsAndTheOtherQuote) {
       {"'it''s'\r\n", 5, "it's "},
       {"\"say \"\"hi\"\"\"\r\n", 8, "say \"hi\""},
       {"\"it's\"\r\n", 4, "it's"},
-      {"'ab\r\ncd'\r\n", 4, "abcd"},           // a record end adds no character
+      {"'ab\r\ncd'\r\n", 4, "abcd"},  // a record end adds no character
       {"'a\r\n\r\n   \r\nb'\r\n", 6, "a   b "},
-      {"'ab'\r\n'cd'\r\n", 5, "ab   "},         // a delimiter at a record's end closes the text
+      {"'ab'\r\n'cd'\r\n", 5, "ab   "},  // a delimiter at a record's end closes the text
       {"'ab''\r\ncd'\r\n", 5, "ab'cd"},
       {"'' \r\n", 2, "  "},
-      {"'abc'\r\n", 2, "ab"},                  // the first n characters
+      {"'abc'\r\n", 2, "ab"},  // the first n characters
       {"'  x  ',y\r\n", 7, "  x    "},
       {"'a,b/c d'\r\n", 7, "a,b/c d"},
   };
@@ -110,7 +110,8 @@ TEST(DelimitedText, Holds2049CharactersAtMost) {
   EXPECT_EQ(got.condition, kNoCondition);
   EXPECT_EQ(got.item, longest);
   // over two records, and with a doubled delimiter as the last character
-  EXPECT_EQ(read_text("'" + longest.substr(0, 1000) + "\r\n" + longest.substr(1002) + "'''\r\n", 1).condition,
+  EXPECT_EQ(read_text("'" + longest.substr(0, 1000) + "\r\n" + longest.substr(1002) + "'''\r\n", 1)
+                .condition,
             kNoCondition);
   EXPECT_EQ(condition_number(read_text("'" + longest + "x'\r\n", 1).condition), 59);
   EXPECT_EQ(condition_number(read_text("'" + longest + "'''\r\n", 1).condition), 59);
@@ -135,15 +136,17 @@ TEST(DelimitedText, TheEndOfTheInputOrAFailingReadInsideIt) {
 }
 
 TEST(UndelimitedText, EndsAtBlankTabCommaSlashNulOrTheRecordsEnd) {
-  const std::string ends[] = {"ab cd\r\n", "ab\tcd\r\n", "ab,cd\r\n", "ab/cd\r\n",
-                              std::string("ab\0cd\r\n", 7), "ab\r\ncd\r\n"};
+  const std::string ends[] = {
+      "ab cd\r\n",   "ab\tcd\r\n", "ab,cd\r\n", "ab/cd\r\n", std::string("ab\0cd\r\n", 7),
+      "ab\r\ncd\r\n"};
   for (const std::string& input : ends) EXPECT_EQ(read_text(input, 4).item, "ab  ") << input;
   // quotes and parentheses inside are ordinary characters
   EXPECT_EQ(read_text("a'b(c)\"\r\n", 7).item, "a'b(c)\"");
   EXPECT_EQ(read_text("(5,6)\r\n", 5).item, "(5   ");
   EXPECT_EQ(read_text("12\x1A\r\n", 4).item, "12\x1A ");
   EXPECT_EQ(read_text(std::string(kLongestText, 'y') + "\r\n", 1).item, "y");
-  EXPECT_EQ(condition_number(read_text(std::string(kLongestText + 1, 'y') + "\r\n", 1).condition), 59);
+  EXPECT_EQ(condition_number(read_text(std::string(kLongestText + 1, 'y') + "\r\n", 1).condition),
+            59);
 }
 
 TEST(LogicalValue, OnlyTheLetterDecides) {
@@ -151,8 +154,8 @@ TEST(LogicalValue, OnlyTheLetterDecides) {
     const char* input;
     double value;
   };
-  const Case cases[] = {{".t\r\n", -1}, {".F.\r\n", 0}, {"t,5\r\n", -1}, {"Tx)\r\n", -1},
-                        {"false\r\n", 0}, {"fT\r\n", 0}, {".Tf/\r\n", -1}};
+  const Case cases[] = {{".t\r\n", -1},   {".F.\r\n", 0}, {"t,5\r\n", -1}, {"Tx)\r\n", -1},
+                        {"false\r\n", 0}, {"fT\r\n", 0},  {".Tf/\r\n", -1}};
   for (const Case& c : cases) {
     auto got = read_one(c.input, 5.0);
     EXPECT_EQ(got.condition, kNoCondition) << c.input;
@@ -166,14 +169,30 @@ TEST(ComplexConstant, ARealItemTakesTheNumberOnlyWithTheRestOfTheConstant) {
     int condition;
   };
   const Case cases[] = {
-      {"(5,0)\r\n", kNone},      {"(5,9)\r\n", kNone},       {"(5,6)junk\r\n", kNone},
-      {"( 5\t ,6)\r\n", kNone},  {"(5\r\n\r\n,6)\r\n", kNone}, {"(\r\n5,6)\r\n", kNone},
-      {"(5,-6.25e3)\r\n", kNone}, {"(5,+6D2)\r\n", kNone},  {"(5,6q7)\r\n", kNone},
-      {"(5, 6)\r\n", 59},        {"(5)\r\n", 59},            {"(5,.5)\r\n", 59},
-      {"(5,6.)\r\n", 59},        {"(5,6e)\r\n", 59},         {"(5,6e-1)\r\n", 59},
-      {"(5,6\r\n)\r\n", 59},     {"(5,6]\r\n", 59},          {"(5;6)\r\n", 59},
-      {"(5/6)\r\n", 59},         {"(5,x)\r\n", 59},          {"(5,)\r\n", 59},
-      {"(5\r\n", 24},            {"(5", 24},                 {"(\r\n", 24},
+      {"(5,0)\r\n", kNone},
+      {"(5,9)\r\n", kNone},
+      {"(5,6)junk\r\n", kNone},
+      {"( 5\t ,6)\r\n", kNone},
+      {"(5\r\n\r\n,6)\r\n", kNone},
+      {"(\r\n5,6)\r\n", kNone},
+      {"(5,-6.25e3)\r\n", kNone},
+      {"(5,+6D2)\r\n", kNone},
+      {"(5,6q7)\r\n", kNone},
+      {"(5, 6)\r\n", 59},
+      {"(5)\r\n", 59},
+      {"(5,.5)\r\n", 59},
+      {"(5,6.)\r\n", 59},
+      {"(5,6e)\r\n", 59},
+      {"(5,6e-1)\r\n", 59},
+      {"(5,6\r\n)\r\n", 59},
+      {"(5,6]\r\n", 59},
+      {"(5;6)\r\n", 59},
+      {"(5/6)\r\n", 59},
+      {"(5,x)\r\n", 59},
+      {"(5,)\r\n", 59},
+      {"(5\r\n", 24},
+      {"(5", 24},
+      {"(\r\n", 24},
       {"(1e400,0)\r\n", 64},
   };
   for (const Case& c : cases) {
@@ -203,11 +222,22 @@ TEST(NumericValue, MalformedNumbersAreSyntaxErrorsAndUnconvertibleOnesConversion
     int condition;
   };
   const Case cases[] = {
-      {"1..5\r\n", 59}, {"1ee5\r\n", 59}, {"1e5e\r\n", 59}, {"+-5\r\n", 59}, {"1.5+\r\n", 59},
-      {"1d-\r\n", 59},  {"e5\r\n", 59},   {"-e5\r\n", 59},  {"1-e5\r\n", 59}, {"1#\r\n", 59},
-      {"1\x01\r\n", 59}, {"1(\r\n", 59},
+      {"1..5\r\n", 59},
+      {"1ee5\r\n", 59},
+      {"1e5e\r\n", 59},
+      {"+-5\r\n", 59},
+      {"1.5+\r\n", 59},
+      {"1d-\r\n", 59},
+      {"e5\r\n", 59},
+      {"-e5\r\n", 59},
+      {"1-e5\r\n", 59},
+      {"1#\r\n", 59},
+      {"1\x01\r\n", 59},
+      {"1(\r\n", 59},
       // well formed, but not a decimal number the real conversion takes
-      {"1e5-3\r\n", 64}, {"1-5.3\r\n", 64}, {"1-5e3\r\n", 64},
+      {"1e5-3\r\n", 64},
+      {"1-5.3\r\n", 64},
+      {"1-5e3\r\n", 64},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(condition_number(read_one(c.input, 0.0).condition), c.condition) << c.input;
@@ -219,7 +249,8 @@ TEST(NumericValue, TinyAndHugeAnswersForASingle) {
   auto tiny = read_one("0." + std::string(50, '0') + "1\r\n", 9.0f);
   EXPECT_EQ(tiny.condition, kNoCondition);
   EXPECT_EQ(tiny.item, 0.0f);
-  EXPECT_EQ(condition_number(read_one("1" + std::string(60, '0') + "e-10\r\n", 9.0f).condition), 64);
+  EXPECT_EQ(condition_number(read_one("1" + std::string(60, '0') + "e-10\r\n", 9.0f).condition),
+            64);
 }
 
 TEST(Statement, TakesOneValueAndDropsTheRestOfItsRecord) {

@@ -16,7 +16,9 @@ struct Instant {
   double second;
 };
 
-double julian_day(Instant t) { return DATETOJD(t.year, t.month, t.day, t.hour, t.minute, t.second); }
+double julian_day(Instant t) {
+  return DATETOJD(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
 
 struct KnownDay {
   Instant typed;
@@ -60,8 +62,8 @@ TEST(DateToJd, GivesTheJulianDayOfEachKnownInstant) {
   for (const KnownDay& row : rows) {
     const Instant& t = row.typed;
     const double got = julian_day(t);
-    EXPECT_EQ(got, row.expected) << t.year << '-' << t.month << '-' << t.day << ' ' << t.hour
-                                 << ':' << t.minute << ':' << t.second << " gives "
+    EXPECT_EQ(got, row.expected) << t.year << '-' << t.month << '-' << t.day << ' ' << t.hour << ':'
+                                 << t.minute << ':' << t.second << " gives "
                                  << std::setprecision(17) << got;
   }
 }
@@ -82,8 +84,13 @@ struct Shift {
 
 TEST(DateToJd, WritesTheShiftedYearAndMonthBackForJanuaryAndFebruary) {
   const Shift rows[] = {
-      {2000, 1, 1999, 13}, {2000, 2, 1999, 14}, {2000, 3, 2000, 3},  {2000, 12, 2000, 12},
-      {0, 1, -1, 13},      {-4713, 2, -4714, 14}, {2147483647, 1, 2147483646, 13},
+      {2000, 1, 1999, 13},
+      {2000, 2, 1999, 14},
+      {2000, 3, 2000, 3},
+      {2000, 12, 2000, 12},
+      {0, 1, -1, 13},
+      {-4713, 2, -4714, 14},
+      {2147483647, 1, 2147483646, 13},
   };
   for (const Shift& row : rows) {
     std::int32_t year = row.year, month = row.month, day = 1;
@@ -115,11 +122,9 @@ double midnight_julian_day(std::int64_t y, std::int64_t m, std::int64_t d) {
 // years no longer fits in 32 bits, and the result must still be the proleptic one.
 TEST(DateToJd, CountsTheDaysOfYearsBeyondThirtyTwoBits) {
   const Instant rows[] = {
-      {2000, 1, 1, 0, 0, 0},           {5879489, 12, 31, 0, 0, 0},
-      {5879490, 1, 1, 0, 0, 0},        {5879490, 3, 1, 0, 0, 0},
-      {5879491, 1, 1, 0, 0, 0},        {100000000, 2, 29, 0, 0, 0},
-      {2147483647, 1, 1, 0, 0, 0},     {2147483647, 2, 28, 0, 0, 0},
-      {2147483647, 12, 31, 0, 0, 0},
+      {2000, 1, 1, 0, 0, 0},       {5879489, 12, 31, 0, 0, 0},   {5879490, 1, 1, 0, 0, 0},
+      {5879490, 3, 1, 0, 0, 0},    {5879491, 1, 1, 0, 0, 0},     {100000000, 2, 29, 0, 0, 0},
+      {2147483647, 1, 1, 0, 0, 0}, {2147483647, 2, 28, 0, 0, 0}, {2147483647, 12, 31, 0, 0, 0},
   };
   for (const Instant& t : rows) {
     EXPECT_EQ(julian_day(t), midnight_julian_day(t.year, t.month, t.day))

@@ -31,37 +31,45 @@ void expect_transcripts(const Case* begin, const Case* end) {
 }
 
 template <std::size_t N>
-void expect_transcripts(const Case (&cases)[N]) { expect_transcripts(cases, cases + N); }
+void expect_transcripts(const Case (&cases)[N]) {
+  expect_transcripts(cases, cases + N);
+}
 
 // Out-of-range answers bring the same prompt back, with no message; each bound is accepted.
 TEST(DialogueChecks, AsksAgainWithoutAMessageForAnAnswerOutOfRange) {
   const Case cases[] = {
-      {"year -4714, then -4713", [](Conversation& c) {
+      {"year -4714, then -4713",
+       [](Conversation& c) {
          c.ask(says::kYear, "-4714").date("-4713", "1", "1").time("12", "0", "0");
          finish(c, field(2, "-365.000000000000", 5));
        }},
-      {"month 0 and 13, day 0 and 32", [](Conversation& c) {
+      {"month 0 and 13, day 0 and 32",
+       [](Conversation& c) {
          c.ask(says::kYear, "2000").ask(says::kMonth, "0").ask(says::kMonth, "13");
          c.ask(says::kMonth, "12").ask(says::kDay, "0").ask(says::kDay, "32").ask(says::kDay, "31");
          c.time("0", "0", "0");
          finish(c, field(3, "2451909.50000000", 5));
        }},
-      {"hour 24.5, -1 and 12.5, then 24", [](Conversation& c) {
+      {"hour 24.5, -1 and 12.5, then 24",
+       [](Conversation& c) {
          c.date("2000", "1", "1").ask(says::kHour, "24.5").ask(says::kHour, "-1");
          c.ask(says::kHour, "12.5").time("24", "0", "0");
          finish(c, field(3, "2451545.50000000", 5));
        }},
-      {"minute 60 and 30.5, then 59", [](Conversation& c) {
+      {"minute 60 and 30.5, then 59",
+       [](Conversation& c) {
          c.date("2000", "1", "1").ask(says::kHour, "0").ask(says::kMinute, "60");
          c.ask(says::kMinute, "30.5").ask(says::kMinute, "59").ask(says::kSecond, "0");
          finish(c, field(3, "2451544.54097222", 5));
        }},
-      {"second -0.001, then 0", [](Conversation& c) {
+      {"second -0.001, then 0",
+       [](Conversation& c) {
          c.date("2000", "1", "1").ask(says::kHour, "12").ask(says::kMinute, "0");
          c.ask(says::kSecond, "-0.001").ask(says::kSecond, "0");
          finish(c, field(3, "2451545.00000000", 5));
        }},
-      {"second 75.25 counts as 75.25 seconds", [](Conversation& c) {
+      {"second 75.25 counts as 75.25 seconds",
+       [](Conversation& c) {
          c.date("2000", "1", "1").time("12", "0", "75.25");
          finish(c, field(3, "2451545.00087095", 5));
        }},
@@ -73,25 +81,29 @@ TEST(DialogueChecks, AsksAgainWithoutAMessageForAnAnswerOutOfRange) {
 // year is kept.
 TEST(DialogueChecks, RefusesADayTheMonthDoesNotHave) {
   const Case cases[] = {
-      {"31 April", [](Conversation& c) {
+      {"31 April",
+       [](Conversation& c) {
          c.date("2000", "4", "31").says(says::kApril).ask(says::kMonth, "4").ask(says::kDay, "30");
          c.time("0", "0", "0");
          finish(c, field(3, "2451664.50000000", 5));
        }},
-      {"31 June, September, November", [](Conversation& c) {
+      {"31 June, September, November",
+       [](Conversation& c) {
          c.date("2000", "6", "31").says(says::kJune);
          c.ask(says::kMonth, "9").ask(says::kDay, "31").says(says::kSeptember);
          c.ask(says::kMonth, "11").ask(says::kDay, "31").says(says::kNovember);
          c.ask(says::kMonth, "5").ask(says::kDay, "31").time("0", "0", "0");
          finish(c, field(3, "2451695.50000000", 5));
        }},
-      {"30 and 31 February of a leap year", [](Conversation& c) {
+      {"30 and 31 February of a leap year",
+       [](Conversation& c) {
          c.date("2004", "2", "30").says(says::kFebruary);
          c.ask(says::kMonth, "2").ask(says::kDay, "31").says(says::kFebruary);
          c.ask(says::kMonth, "2").ask(says::kDay, "29").time("0", "0", "0");
          finish(c, field(3, "2453064.50000000", 5));
        }},
-      {"30 February of a year that is a multiple of 100", [](Conversation& c) {
+      {"30 February of a year that is a multiple of 100",
+       [](Conversation& c) {
          c.date("1900", "2", "30").says(says::kFebruary);
          c.ask(says::kMonth, "3").ask(says::kDay, "1").time("0", "0", "0");
          finish(c, field(3, "2415079.50000000", 5));
@@ -109,9 +121,9 @@ struct LeapDay {
 // never tested, so 1900, 1700, 2100 and 1500 have one in either calendar.
 TEST(DialogueChecks, AcceptsTwentyNinthFebruaryByTheLeapTest) {
   const LeapDay rows[] = {
-      {"2001", false}, {"-1", false},  {"2003", false}, {"2004", true},  {"0", true},
-      {"-4", true},    {"-4712", true}, {"1900", true}, {"1700", true}, {"2100", true},
-      {"1500", true},  {"-100", true},
+      {"2001", false}, {"-1", false},  {"2003", false}, {"2004", true},
+      {"0", true},     {"-4", true},   {"-4712", true}, {"1900", true},
+      {"1700", true},  {"2100", true}, {"1500", true},  {"-100", true},
   };
   for (const LeapDay& row : rows) {
     SCOPED_TRACE(row.year);
@@ -132,23 +144,28 @@ TEST(DialogueChecks, AcceptsTwentyNinthFebruaryByTheLeapTest) {
 
 TEST(DialogueChecks, TakesADateOfTheCalendarGapAsFifteenthOctober) {
   const Case cases[] = {
-      {"5 October 1582 at 12:30:15", [](Conversation& c) {
+      {"5 October 1582 at 12:30:15",
+       [](Conversation& c) {
          c.date("1582", "10", "5").calendar_gap().time("12", "30", "15");
          finish(c, field(3, "2299161.02100694", 5));
        }},
-      {"14 October 1582 at midnight", [](Conversation& c) {
+      {"14 October 1582 at midnight",
+       [](Conversation& c) {
          c.date("1582", "10", "14").calendar_gap().time("0", "0", "0");
          finish(c, field(3, "2299160.50000000", 5));
        }},
-      {"4 October 1582 passes", [](Conversation& c) {
+      {"4 October 1582 passes",
+       [](Conversation& c) {
          c.date("1582", "10", "4").time("0", "0", "0");
          finish(c, field(3, "2299159.50000000", 5));
        }},
-      {"15 October 1582 passes", [](Conversation& c) {
+      {"15 October 1582 passes",
+       [](Conversation& c) {
          c.date("1582", "10", "15").time("12", "30", "15");
          finish(c, field(3, "2299161.02100694", 5));
        }},
-      {"5 October of another year passes", [](Conversation& c) {
+      {"5 October of another year passes",
+       [](Conversation& c) {
          c.date("1583", "10", "5").time("0", "0", "0");
          finish(c, field(3, "2299515.50000000", 5));
        }},
@@ -163,9 +180,8 @@ TEST(DialogueChecks, ConvertsAnotherDateOnlyForAnAnswerStartingWithLowerCaseS) {
     const char* typed;
     bool another;
   };
-  const Answer rows[] = {{"s", true},  {"si", true},   {",", true},  {"sì", true},
-                         {"S", false}, {"n", false},   {"no", false}, {"x", false},
-                         {"'s'", true}, {"'S'", false}};
+  const Answer rows[] = {{"s", true},  {"si", true},  {",", true},  {"sì", true},  {"S", false},
+                         {"n", false}, {"no", false}, {"x", false}, {"'s'", true}, {"'S'", false}};
   for (const Answer& row : rows) {
     SCOPED_TRACE(row.typed);
     Conversation c;
@@ -186,7 +202,8 @@ TEST(DialogueChecks, ConvertsAnotherDateOnlyForAnAnswerStartingWithLowerCaseS) {
 // keeps what was there, after a January date the shifted year and month.
 TEST(DialogueChecks, KeepsTheLastValuesForAnAnswerThatSuppliesNone) {
   const Case cases[] = {
-      {"first conversion: year 0, hour, minute and second 0", [](Conversation& c) {
+      {"first conversion: year 0, hour, minute and second 0",
+       [](Conversation& c) {
          c.ask(says::kYear, ",").ask(says::kMonth, ",").ask(says::kMonth, "1");
          c.ask(says::kDay, "/").ask(says::kDay, "1").time(",", ",", ",");
          finish(c, field(3, "1721057.50000000", 5));

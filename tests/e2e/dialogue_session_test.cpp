@@ -72,8 +72,10 @@ TEST(DialogueSession, GivesTheSameBytesWhateverTheAnswersComeFromOrTheDialogueGo
     RunOptions options;
     options.input_kind = way.input;
     options.output_kind = way.output;
-    if (way.named_by_for_read) options.environment["FOR_READ"] = answers;
-    else options.input = c.input();
+    if (way.named_by_for_read)
+      options.environment["FOR_READ"] = answers;
+    else
+      options.input = c.input();
     const RunResult r = run_program(options);
     EXPECT_EQ(r.out, c.output());
     EXPECT_EQ(r.err, "");

@@ -8,8 +8,7 @@ std::string banner_bytes() {
   return record("Questo programma chiede la data e l'ora    ") +
          record("civile e restituisce l'equivalente sotto   ") +
          record("forma di giorno giuliano, utile per         ") +
-         record("descrivere i fenomeni astronomici nel tempo.") +
-         record(std::string(44, '*'));
+         record("descrivere i fenomeni astronomici nel tempo.") + record(std::string(44, '*'));
 }
 
 Conversation::Conversation() : pending_(banner_bytes()) {}
@@ -51,9 +50,7 @@ Conversation& Conversation::result(std::string_view number_field) {
   return says(std::string(says::kResultLabel) + std::string(number_field));
 }
 
-Conversation& Conversation::another(std::string_view answer) {
-  return ask(says::kAnother, answer);
-}
+Conversation& Conversation::another(std::string_view answer) { return ask(says::kAnother, answer); }
 
 Conversation& Conversation::closing() { return says(says::kClosing); }
 

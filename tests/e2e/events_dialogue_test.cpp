@@ -26,12 +26,9 @@ struct Step {
   const char* answer;
 };
 const Step kConversation[] = {
-    {"Anno? [dopo il -4713]", "2007\n"},
-    {"Mese? [numero di 1 a 12]", "10\n"},
-    {"Giorno? [numero]", "15\n"},
-    {"Ora? [0-24]", "12\n"},
-    {"Minuto? [0-59]", "30\n"},
-    {"Secondo? [maggiore di 00.000000]", "0\n"},
+    {"Anno? [dopo il -4713]", "2007\n"}, {"Mese? [numero di 1 a 12]", "10\n"},
+    {"Giorno? [numero]", "15\n"},        {"Ora? [0-24]", "12\n"},
+    {"Minuto? [0-59]", "30\n"},          {"Secondo? [maggiore di 00.000000]", "0\n"},
     {"Altra conversione?[s/n]", "n\n"},
 };
 constexpr int kPrompts = sizeof kConversation / sizeof kConversation[0];
@@ -44,8 +41,8 @@ std::string event_report(const std::string& name) {
 ::testing::AssertionResult reach_prompt(TerminalSession& session, int stop) {
   for (int i = 0; i <= stop; ++i) {
     if (!session.wait_for(kConversation[i].prompt))
-      return ::testing::AssertionFailure() << "no prompt " << kConversation[i].prompt << " in "
-                                           << session.screen();
+      return ::testing::AssertionFailure()
+             << "no prompt " << kConversation[i].prompt << " in " << session.screen();
     if (i < stop) session.type(kConversation[i].answer);
   }
   return ::testing::AssertionSuccess();
@@ -70,8 +67,10 @@ TEST_P(EventAtPrompt, EndsTheRunWithTheEventsReportAndNumber) {
   const auto& [event, prompt] = GetParam();
   TerminalSession session;
   ASSERT_TRUE(reach_prompt(session, prompt));
-  if (event.key != nullptr) session.type(event.key);
-  else session.hang_up();
+  if (event.key != nullptr)
+    session.type(event.key);
+  else
+    session.hang_up();
   RunResult r = session.finish();
   EXPECT_EQ(r.err, event_report(event.name));  // the report line alone: no traceback
   EXPECT_EQ(r.exit_status, event.status);

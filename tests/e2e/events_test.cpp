@@ -76,8 +76,9 @@ TEST(EndOfInputKey, IsTheReadersOwnCondition) {
   ASSERT_TRUE(session.wait_for("ready"));
   session.type("\x04");
   RunResult r = session.finish();
-  EXPECT_EQ(r.err.rfind("forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n", 0),
-            0u)
+  EXPECT_EQ(
+      r.err.rfind("forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n", 0),
+      0u)
       << r.err;
   EXPECT_EQ(r.exit_status, 24);
 }

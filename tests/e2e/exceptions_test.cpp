@@ -64,8 +64,9 @@ Frame first_frame(const std::string& err) {
   Frame frame;
   std::size_t header = err.find(kTableHeader);
   if (header == std::string::npos) return frame;
-  std::string line = err.substr(header + kTableHeader.size(), err.find('\n', header + kTableHeader.size()) -
-                                                                  header - kTableHeader.size());
+  std::string line =
+      err.substr(header + kTableHeader.size(),
+                 err.find('\n', header + kTableHeader.size()) - header - kTableHeader.size());
   frame.image = line.substr(0, line.find(' '));
   frame.pc = std::strtoull(line.substr(19).c_str(), nullptr, 16);
   return frame;
@@ -102,8 +103,7 @@ class Fault : public ::testing::TestWithParam<FaultCase> {
  protected:
   RunResult run(std::map<std::string, std::string> environment = {}) {
     RunResult r = run_fault(GetParam().which, std::move(environment));
-    if (r.out.find("no-trap") != std::string::npos)
-      skipped_ = true;
+    if (r.out.find("no-trap") != std::string::npos) skipped_ = true;
     return r;
   }
   bool breakpoint() const { return std::string(GetParam().which) == "breakpoint"; }
@@ -169,19 +169,19 @@ TEST_P(Fault, DumpFlagEndsTheRunAbnormallyAfterTheReport) {
 TEST_P(Fault, DebugExceptionReplacesTheReportWithANoncontinuableException) {
   RunResult r = run({{"FOR_GENERATE_DEBUG_EXCEPTION", "T"}});
   SKIP_WHEN_NOT_TRAPPED();
-  const std::string line = "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n";
+  const std::string line =
+      "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n";
   EXPECT_EQ(r.err.substr(0, line.size()), line);
   EXPECT_EQ(r.err.find(GetParam().line), std::string::npos);
   EXPECT_EQ(r.exit_status, 169);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Fault, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) {
-                           std::string name = info.param.which;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, Fault, ::testing::ValuesIn(kFaults), [](const auto& info) {
+  std::string name = info.param.which;
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+});
 
 const std::string kFloatDivideLine = "forrtl: error (73): floating divide by zero\r\r\n";
 
@@ -248,7 +248,8 @@ const std::string kEndOfFileLine =
 
 TEST(SevereCondition, DebugExceptionReportsNoncontinuableExceptionFromWhereItWasRaised) {
   RunResult r = run_fault("severe", {{"FOR_GENERATE_DEBUG_EXCEPTION", "yes"}});
-  const std::string line = "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n";
+  const std::string line =
+      "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n";
   ASSERT_EQ(r.err.substr(0, line.size()), line);
   EXPECT_EQ(first_frame(r.err).image, "fault_program");
   EXPECT_EQ(r.err.find("(24)"), std::string::npos);
@@ -263,9 +264,10 @@ TEST(SevereCondition, DebuggerModeCatchesTheDebuggerBreakAndEndsNormally) {
 }
 
 TEST(SevereCondition, DebuggerModeWithDebugExceptionPassesTheExceptionOn) {
-  RunResult r = run_fault("severe", {{"FOR__IS_DEBUGGER_PRESENT", "y"},
-                                     {"FOR_GENERATE_DEBUG_EXCEPTION", "y"}});
-  const std::string line = "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n";
+  RunResult r = run_fault(
+      "severe", {{"FOR__IS_DEBUGGER_PRESENT", "y"}, {"FOR_GENERATE_DEBUG_EXCEPTION", "y"}});
+  const std::string line =
+      "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n";
   ASSERT_EQ(r.err.substr(0, line.size()), line);
   EXPECT_EQ(r.exit_status, 0x25);  // the system ends it with the exception's code
 }

@@ -74,9 +74,9 @@ TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
   ASSERT_FALSE(cpack.empty() || dpkg_deb.empty());
   ScratchDirectory out;
 
-  RunResult made = run_slow_tool(
-      cpack, {"--config", build_directory() + "/CPackConfig.cmake", "-B", out.path},
-      build_directory());
+  RunResult made =
+      run_slow_tool(cpack, {"--config", build_directory() + "/CPackConfig.cmake", "-B", out.path},
+                    build_directory());
   ASSERT_EQ(made.exit_status, 0) << made.out << logs_below(out.path);
 
   std::vector<fs::path> debs;
@@ -89,8 +89,7 @@ TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
   std::string architecture = control_field(dpkg_deb, deb, "Architecture");
   EXPECT_EQ(control_field(dpkg_deb, deb, "Package"), "jdconvert");
   EXPECT_TRUE(std::regex_match(version, std::regex(R"([0-9]+(\.[0-9]+)*)"))) << version;
-  EXPECT_EQ(debs.front().filename().string(),
-            "jdconvert_" + version + "_" + architecture + ".deb");
+  EXPECT_EQ(debs.front().filename().string(), "jdconvert_" + version + "_" + architecture + ".deb");
   EXPECT_EQ(control_field(dpkg_deb, deb, "Section"), "utils");
   EXPECT_NE(control_field(dpkg_deb, deb, "Maintainer"), "");
   if (std::string dpkg = find_on_path("dpkg"); !dpkg.empty()) {

@@ -59,8 +59,8 @@ TEST(ManualPage, QuotesTheDialogueAsTheProgramPrintsIt) {
   const Session sessions[] = {
       {"the interactive session of the examples",
        "2000\n2\n30\n1\n1\n12\n0\n0\ns\n1582\n10\n10\n0\n0\n0\nn\n", true},
-      {"the answers file of the examples",
-       "2000\n1\n1\n12\n0\n0\ns\n1957\n10\n4\n19\n26\n24\nn\n", true},
+      {"the answers file of the examples", "2000\n1\n1\n12\n0\n0\ns\n1957\n10\n4\n19\n26\n24\nn\n",
+       true},
       {"every message about a date",
        "2001\n4\n31\n6\n31\n9\n31\n11\n31\n2\n29\n2\n30\n3\n1\n0\n0\n0\nn\n", false},
   };

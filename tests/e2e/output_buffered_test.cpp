@@ -35,7 +35,8 @@ TEST(OutputBuffered, CollectedRecordsMeetAFullDeviceOnlyAtTheEndOfTheRun) {
     const char* value;
     bool buffered;
   } cases[] = {{"yes", true}, {"Y", true}, {"7", true}, {"0", false}, {"no", false}, {"", false}};
-  const std::string report = "forrtl: severe (38): error during write, unit -1, file /dev/full\r\r\n";
+  const std::string report =
+      "forrtl: severe (38): error during write, unit -1, file /dev/full\r\r\n";
   for (const auto& c : cases) {
     RunResult r = run_with({{"FOR_PRINT", "/dev/full"}, {"FORT_BUFFERED", c.value}});
     EXPECT_EQ(r.exit_status, 38) << c.value;

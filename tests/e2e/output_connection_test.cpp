@@ -72,9 +72,10 @@ TEST_F(OutputConnection, AFailingWriteIsConditionThirtyEightNamingTheUnitsFile) 
     if (c.for_print) env["FOR_PRINT"] = c.for_print;
     RunResult r = run_redirected(">", "/dev/full", env);
     EXPECT_EQ(r.exit_status, 38) << c.file;
-    EXPECT_TRUE(starts_with(r.err, "forrtl: No space left on device\r\r\n"
-                                   "forrtl: severe (38): error during write, unit -1, file " +
-                                       c.file + "\r\r\n"))
+    EXPECT_TRUE(starts_with(r.err,
+                            "forrtl: No space left on device\r\r\n"
+                            "forrtl: severe (38): error during write, unit -1, file " +
+                                c.file + "\r\r\n"))
         << r.err;
   }
 }

@@ -1,8 +1,9 @@
 // The conditions of a failed read, write or connection, as the user sees them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "dialogue_transcript.h"
 #include "report_runs.h"
@@ -53,7 +54,8 @@ TEST(ReportConditions, WriteErrorOnTheStandardOutput) {
     SCOPED_TRACE(c.what);
     RunResult r = report::run_script(c.script, "", "2000\n");
     EXPECT_EQ(r.exit_status, 38);
-    EXPECT_TRUE(is_report(r.err, c.system_text + unit_line(38, "error during write", -1, "CONOUT$")));
+    EXPECT_TRUE(
+        is_report(r.err, c.system_text + unit_line(38, "error during write", -1, "CONOUT$")));
   }
 }
 
@@ -85,9 +87,10 @@ TEST(ReportConditions, ConnectionByNameFails) {
       {"FOR_PRINT", missing_path_of(256, dir),
        unit_line(29, "file not found", -1, missing_path_of(256, dir)), 29, true},
       {"FOR_READ", dir + "/" + long_name,
-       unit_line(43, "file name specification error", -4, (dir + "/" + long_name).substr(0, 256)), 43,
-       true},
-      {"FOR_PRINT", read_only, unit_line(47, "write to READONLY file", -1, read_only), 47, have_read_only},
+       unit_line(43, "file name specification error", -4, (dir + "/" + long_name).substr(0, 256)),
+       43, true},
+      {"FOR_PRINT", read_only, unit_line(47, "write to READONLY file", -1, read_only), 47,
+       have_read_only},
   };
   for (const auto& c : cases) {
     if (!c.applies) continue;
@@ -102,7 +105,8 @@ TEST(ReportConditions, ConnectionByNameFails) {
 // this user.
 TEST(ReportConditions, PermissionDenied) {
   const char* refused = "/proc/1/environ";
-  if (open(refused, O_RDONLY) >= 0 || errno != EACCES) GTEST_SKIP() << refused << " is readable here";
+  if (open(refused, O_RDONLY) >= 0 || errno != EACCES)
+    GTEST_SKIP() << refused << " is readable here";
   RunResult r = report::run_with("2000\n", {{"FOR_PRINT", refused}});
   EXPECT_EQ(r.exit_status, 9);
   EXPECT_EQ(r.out, "");

@@ -20,13 +20,17 @@ struct Prompt {
 const Prompt kPrompts[] = {
     {"year", [](Conversation& c) { c.says(says::kYear); }},
     {"month", [](Conversation& c) { c.ask(says::kYear, "2000").says(says::kMonth); }},
-    {"day", [](Conversation& c) { c.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay); }},
+    {"day",
+     [](Conversation& c) { c.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay); }},
     {"hour", [](Conversation& c) { c.date("2000", "1", "1").says(says::kHour); }},
-    {"minute", [](Conversation& c) { c.date("2000", "1", "1").ask(says::kHour, "12").says(says::kMinute); }},
-    {"second", [](Conversation& c) {
+    {"minute",
+     [](Conversation& c) { c.date("2000", "1", "1").ask(says::kHour, "12").says(says::kMinute); }},
+    {"second",
+     [](Conversation& c) {
        c.date("2000", "1", "1").ask(says::kHour, "12").ask(says::kMinute, "0").says(says::kSecond);
      }},
-    {"repeat question", [](Conversation& c) {
+    {"repeat question",
+     [](Conversation& c) {
        c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
        c.says(says::kAnother);
      }},
@@ -39,11 +43,13 @@ TEST(ReportEndOfInput, AtEachPromptFromAFileAndFromAPipe) {
     Conversation c;
     p.answers(c);
     for (InputKind kind : {InputKind::File, InputKind::Pipe}) {
-      SCOPED_TRACE(std::string(p.name) + (kind == InputKind::File ? " from a file" : " from a pipe"));
+      SCOPED_TRACE(std::string(p.name) +
+                   (kind == InputKind::File ? " from a file" : " from a pipe"));
       RunResult r = report::run_with(c.input(), {}, kind);
       EXPECT_EQ(r.exit_status, 24);
       EXPECT_EQ(r.out, c.output());
-      EXPECT_TRUE(report::is_report(r.err, (kind == InputKind::Pipe ? kBrokenPipe : "") + kEndOfInput));
+      EXPECT_TRUE(
+          report::is_report(r.err, (kind == InputKind::Pipe ? kBrokenPipe : "") + kEndOfInput));
     }
   }
 }

@@ -45,8 +45,10 @@ TEST(ReportFiles, LogFileWithAndWithoutTheDisplay) {
         "", {{"FOR_DIAGNOSTIC_LOG_FILE", f.log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
         InputKind::Pipe);
     EXPECT_EQ(r.exit_status, 24);
-    if (display[0] == 'y') EXPECT_EQ(r.err, kBrokenPipe);
-    else EXPECT_TRUE(is_report(r.err, kBrokenPipe + kEndOfInput));
+    if (display[0] == 'y')
+      EXPECT_EQ(r.err, kBrokenPipe);
+    else
+      EXPECT_TRUE(is_report(r.err, kBrokenPipe + kEndOfInput));
     ASSERT_EQ(f.log_text().rfind(kEarlier, 0), 0u);
     EXPECT_TRUE(is_report(f.log_text().substr(kEarlier.size()), kEndOfInput));
   }
@@ -54,8 +56,8 @@ TEST(ReportFiles, LogFileWithAndWithoutTheDisplay) {
 
 TEST(ReportFiles, Fort0AndLogFileTogether) {
   Files f;
-  RunResult r = report::run_with("", {{"FORT0", f.err}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}},
-                                 InputKind::Pipe);
+  RunResult r =
+      report::run_with("", {{"FORT0", f.err}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}}, InputKind::Pipe);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(is_report(f.err_text().substr(kEarlier.size()), kBrokenPipe + kEndOfInput));
   EXPECT_TRUE(is_report(f.log_text().substr(kEarlier.size()), kEndOfInput));
@@ -78,8 +80,8 @@ TEST(ReportFiles, Fort0ThatCannotBeOpened) {
 // Missing files are created; a log file that cannot be opened is skipped without a word.
 TEST(ReportFiles, MissingFilesCreatedUnopenableLogSkipped) {
   std::string dir = make_temporary_directory();
-  RunResult created = report::run_with("", {{"FORT0", dir + "/new-err.txt"},
-                                            {"FOR_DIAGNOSTIC_LOG_FILE", dir + "/new.log"}});
+  RunResult created = report::run_with(
+      "", {{"FORT0", dir + "/new-err.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", dir + "/new.log"}});
   EXPECT_EQ(created.err, "");
   EXPECT_TRUE(is_report(read_file(dir + "/new-err.txt"), kEndOfInput));
   EXPECT_TRUE(is_report(read_file(dir + "/new.log"), kEndOfInput));

@@ -37,7 +37,8 @@ TEST(ReportReadAhead, BytesAfterTheLastAnswerStayInTheInput) {
 TEST(ReportReadAhead, PushedBackAfterASevereCondition) {
   RunResult r = report::run_script(kThenTheRest, "", "abc\nnext line\n", {{"FOR_READ", "CONIN$"}});
   EXPECT_EQ(r.exit_status, 59);
-  EXPECT_TRUE(report::is_report(r.err, report::unit_line(59, "list-directed I/O syntax error", -4, "CONIN$")));
+  EXPECT_TRUE(report::is_report(
+      r.err, report::unit_line(59, "list-directed I/O syntax error", -4, "CONIN$")));
   EXPECT_EQ(r.out.substr(r.out.size() - 16), "<rest>next line\n");
 }
 
@@ -56,7 +57,8 @@ TEST(ReportReadAhead, TerminalCannotTakeItBack) {
 // after the last answer back, so closing the input unit fails with condition 28.
 TEST(ReportReadAhead, PipeCannotTakeItBack) {
   Conversation c = whole_conversion();
-  RunResult r = report::run_with(c.input() + "left over\n", {{"FOR_READ", "CONIN$"}}, InputKind::Pipe);
+  RunResult r =
+      report::run_with(c.input() + "left over\n", {{"FOR_READ", "CONIN$"}}, InputKind::Pipe);
   EXPECT_EQ(r.exit_status, 28);
   EXPECT_EQ(r.out, c.output());
   EXPECT_TRUE(report::is_report(r.err, report::unit_line(28, "CLOSE error", -4, "CONIN$")));

@@ -31,7 +31,8 @@ inline std::string severe_line(int number, std::string_view message) {
   return "forrtl: severe (" + std::to_string(number) + "): " + std::string(message) + "\r\r\n";
 }
 
-inline std::string unit_line(int number, std::string_view message, int unit, std::string_view file) {
+inline std::string unit_line(int number, std::string_view message, int unit,
+                             std::string_view file) {
   return severe_line(number, std::string(message) + ", unit " + std::to_string(unit) + ", file " +
                                  std::string(file));
 }
@@ -114,7 +115,8 @@ inline RunResult run_on_raw_terminal(const std::string& typed,
   RunResult r;
   for (auto [fd, into] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) into->append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+      into->append(buffer, static_cast<std::size_t>(n));
     close(fd);
   }
   int status = 0;

@@ -42,10 +42,11 @@ const Switch kSwitches[] = {
     {"FOR_ENABLE_VERBOSE_STACK_TRACE",
      [](const RunResult& r) {
        EXPECT_EQ(r.exit_status, 24);
-       EXPECT_EQ(r.err.rfind(kEndOfInput + "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n"
-                                           "\r\n\r\n\r\n--------- Frame # 0 -------",
-                             0),
-                 0u)
+       EXPECT_EQ(
+           r.err.rfind(kEndOfInput + "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n"
+                                     "\r\n\r\n\r\n--------- Frame # 0 -------",
+                       0),
+           0u)
            << r.err;
        EXPECT_EQ(r.err.substr(r.err.size() - report::kCorrelation.size()), report::kCorrelation);
      }},
@@ -75,7 +76,8 @@ const Switch kSwitches[] = {
     {"FOR_GENERATE_DEBUG_EXCEPTION",
      [](const RunResult& r) {
        EXPECT_EQ(r.exit_status, 169);
-       EXPECT_TRUE(is_report(r.err, report::severe_line(169, "Program Exception - noncontinuable exception")));
+       EXPECT_TRUE(is_report(
+           r.err, report::severe_line(169, "Program Exception - noncontinuable exception")));
      }},
 };
 

@@ -93,7 +93,8 @@ inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::s
     _exit(127);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = read_file(log);
@@ -102,9 +103,7 @@ inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::s
   return result;
 }
 
-inline std::string first_line(const std::string& text) {
-  return text.substr(0, text.find('\n'));
-}
+inline std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // The program at `program` runs one conversion from piped answers, as a user of an installed
 // copy would first try it: noon of 1 January 2000 is the Julian Day 2451545.

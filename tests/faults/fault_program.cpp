@@ -136,8 +136,10 @@ void show_floating_point_environment() {
 void show_core_limit() {
   rlimit limit{};
   getrlimit(RLIMIT_CORE, &limit);
-  if (limit.rlim_cur == RLIM_INFINITY) std::puts("core unlimited");
-  else std::printf("core %llu\n", static_cast<unsigned long long>(limit.rlim_cur));
+  if (limit.rlim_cur == RLIM_INFINITY)
+    std::puts("core unlimited");
+  else
+    std::printf("core %llu\n", static_cast<unsigned long long>(limit.rlim_cur));
 }
 
 // Reads lines as the console input does, until the input ends; a terminal read that

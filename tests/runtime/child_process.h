@@ -16,9 +16,9 @@
 namespace jd::testing {
 
 struct Child {
-  std::string err;   // what the child's standard error received
-  int status = -1;   // its exit status, -1 when a signal ended it
-  int signal = 0;    // the signal that ended it
+  std::string err;  // what the child's standard error received
+  int status = -1;  // its exit status, -1 when a signal ended it
+  int signal = 0;   // the signal that ended it
 };
 
 // The child gets the variables added to its environment, its standard error on a file, and

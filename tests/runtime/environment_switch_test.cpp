@@ -15,16 +15,41 @@ struct SwitchCase {
 
 TEST(EnvironmentSwitch, ValueRule) {
   const SwitchCase cases[] = {
-      {"t", true},     {"T", true},      {"true", true},   {"y", true},      {"Y", true},
-      {"yes", true},   {"Yx", true},     {"tomorrow", true}, {"1", true},    {"7", true},
-      {"01", true},    {"10", true},     {"0000000000000000000001", true},
+      {"t", true},
+      {"T", true},
+      {"true", true},
+      {"y", true},
+      {"Y", true},
+      {"yes", true},
+      {"Yx", true},
+      {"tomorrow", true},
+      {"1", true},
+      {"7", true},
+      {"01", true},
+      {"10", true},
+      {"0000000000000000000001", true},
       {"99999999999999999999999", true},
-      {"", false},     {"0", false},     {"00", false},    {"000", false},   {"no", false},
-      {"n", false},    {"false", false}, {"F", false},     {" 1", false},    {"1 ", false},
-      {" y", false},   {"+1", false},    {"-1", false},    {"1.0", false},   {"0x1", false},
-      {"on", false},   {"1a", false},    {"a1", false},
+      {"", false},
+      {"0", false},
+      {"00", false},
+      {"000", false},
+      {"no", false},
+      {"n", false},
+      {"false", false},
+      {"F", false},
+      {" 1", false},
+      {"1 ", false},
+      {" y", false},
+      {"+1", false},
+      {"-1", false},
+      {"1.0", false},
+      {"0x1", false},
+      {"on", false},
+      {"1a", false},
+      {"a1", false},
   };
-  for (const SwitchCase& c : cases) EXPECT_EQ(switch_value_is_on(c.value), c.on) << '"' << c.value << '"';
+  for (const SwitchCase& c : cases)
+    EXPECT_EQ(switch_value_is_on(c.value), c.on) << '"' << c.value << '"';
 }
 
 // The variable is found whatever the case of its name; unset is off.

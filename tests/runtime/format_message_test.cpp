@@ -25,11 +25,14 @@ std::string formatted(std::string_view templ, const std::vector<ReportValue>& va
 
 TEST(FormatMessage, PrintfRulesForTheCatalogue) {
   const FormatCase cases[] = {
-      {"end-of-file during read, unit %d, file %s\r\n", {-4, "CONIN$"},
+      {"end-of-file during read, unit %d, file %s\r\n",
+       {-4, "CONIN$"},
        "end-of-file during read, unit -4, file CONIN$\r\n"},
-      {"program aborting due to %s event\r\n", {"control-C"},
+      {"program aborting due to %s event\r\n",
+       {"control-C"},
        "program aborting due to control-C event\r\n"},
-      {"Program Exception - exception code = 0x%lx (%ld)\r\n", {0x1234, 0x1234},
+      {"Program Exception - exception code = 0x%lx (%ld)\r\n",
+       {0x1234, 0x1234},
        "Program Exception - exception code = 0x1234 (4660)\r\n"},
       {"unit %d", {std::int64_t{2147483647}}, "unit 2147483647"},
       {"unit %d", {std::int64_t{-2147483648LL}}, "unit -2147483648"},
@@ -37,9 +40,12 @@ TEST(FormatMessage, PrintfRulesForTheCatalogue) {
       {"%d %ld %lx %x", {std::int64_t{0x100000005LL}, -1, -1, -1}, "5 -1 ffffffff ffffffff"},
       {"%lld %llx", {std::int64_t{-1}, std::int64_t{-1}}, "-1 ffffffffffffffff"},
       {"%hd %hhu", {70000, 257}, "4464 1"},
-      {"[%5d|%-5d|%05d|%+d|%X|%#x|%o|%.3d|%c]", {42, 42, 42, 42, 255, 255, 8, 7, 65},
+      {"[%5d|%-5d|%05d|%+d|%X|%#x|%o|%.3d|%c]",
+       {42, 42, 42, 42, 255, 255, 8, 7, 65},
        "[   42|42   |00042|+42|FF|0xff|10|007|A]"},
-      {"[%8s|%-8s|%.3s|%5.2s]", {"abc", "abc", "abcdef", "abcdef"}, "[     abc|abc     |abc|   ab]"},
+      {"[%8s|%-8s|%.3s|%5.2s]",
+       {"abc", "abc", "abcdef", "abcdef"},
+       "[     abc|abc     |abc|   ab]"},
       {"100%% sure %s", {"x"}, "100% sure x"},
       // Placeholders without a value, or with a value of the other kind, stay as they are.
       {"unit %d, file %s", {-1}, "unit -1, file %s"},
@@ -74,16 +80,26 @@ TEST(ReportLine, PrefixNumberAndMessage) {
     const char* expected;
   };
   const LineCase cases[] = {
-      {0xC000003B, {-4, "CONIN$"},
+      {0xC000003B,
+       {-4, "CONIN$"},
        "forrtl: severe (59): list-directed I/O syntax error, unit -4, file CONIN$\r\n"},
-      {0xC0000026, {-1, "CONOUT$"}, "forrtl: severe (38): error during write, unit -1, file CONOUT$\r\n"},
-      {0x800000C8, {"control-BREAK"},
+      {0xC0000026,
+       {-1, "CONOUT$"},
+       "forrtl: severe (38): error during write, unit -1, file CONOUT$\r\n"},
+      {0x800000C8,
+       {"control-BREAK"},
        "forrtl: error (200): program aborting due to control-BREAK event\r\n"},
-      {0xC00000C9, {},
-       "forrtl: severe (201): floating-point division flaw detected, please update the processor\r\n"},
-      {0xC00000AC, {0x25, 0x25}, "forrtl: severe (172): Program Exception - exception code = 0x25 (37)\r\n"},
+      {0xC00000C9,
+       {},
+       "forrtl: severe (201): floating-point division flaw detected, please update the "
+       "processor\r\n"},
+      {0xC00000AC,
+       {0x25, 0x25},
+       "forrtl: severe (172): Program Exception - exception code = 0x25 (37)\r\n"},
       // Without values the template is the message as it stands, placeholders included.
-      {0xC00000AC, {}, "forrtl: severe (172): Program Exception - exception code = 0x%lx (%ld)\r\n"},
+      {0xC00000AC,
+       {},
+       "forrtl: severe (172): Program Exception - exception code = 0x%lx (%ld)\r\n"},
       {0xC0000018, {}, "forrtl: severe (24): end-of-file during read, unit %d, file %s\r\n"},
       // Values outside the catalogue: "Message not found" and an LF, with the severity's prefix.
       {0x00000005, {}, "forrtl (5): Message not found\n"},
@@ -94,7 +110,8 @@ TEST(ReportLine, PrefixNumberAndMessage) {
       {0xC000FFFF, {}, "forrtl: severe (-1): Message not found\n"},
       {0xC0008000, {}, "forrtl: severe (-32768): Message not found\n"},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(report_line(c.value, c.values), c.expected) << std::hex << c.value;
+  for (const LineCase& c : cases)
+    EXPECT_EQ(report_line(c.value, c.values), c.expected) << std::hex << c.value;
 }
 
 // File names of any length are shown whole, also far beyond the 256 characters of a unit's
@@ -103,7 +120,8 @@ TEST(ReportLine, LongFileNamesShownWhole) {
   for (std::size_t size : {255u, 256u, 257u, 300u, 5000u, 20000u}) {
     std::string name = "/" + std::string(size - 1, 'n');
     std::string line = report_line(0xC000002B, {-1, name});
-    EXPECT_EQ(line, "forrtl: severe (43): file name specification error, unit -1, file " + name + "\r\n")
+    EXPECT_EQ(line,
+              "forrtl: severe (43): file name specification error, unit -1, file " + name + "\r\n")
         << size;
   }
 }

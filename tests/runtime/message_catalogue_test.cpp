@@ -61,9 +61,9 @@ TEST(MessageCatalogue, HoldsEveryReachableConditionEndingInCrLf) {
 // The lookup is by the whole value: the same number with another severity is not in the
 // catalogue, nor is any number the program cannot reach.
 TEST(MessageCatalogue, AnyOtherValueIsMessageNotFound) {
-  const RuntimeCondition others[] = {0,          0x00000018, 0x40000018, 0x80000018, 0xC0000000,
-                                     0xC0000001, 0xC0000017, 0xC00000C8, 0xC000FFFF, 0xFFFFFFFF,
-                                     0xC0010018};
+  const RuntimeCondition others[] = {0,          0x00000018, 0x40000018, 0x80000018,
+                                     0xC0000000, 0xC0000001, 0xC0000017, 0xC00000C8,
+                                     0xC000FFFF, 0xFFFFFFFF, 0xC0010018};
   for (RuntimeCondition value : others) {
     EXPECT_EQ(message_template(value), "Message not found\n") << std::hex << value;
   }

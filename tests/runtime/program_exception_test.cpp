@@ -16,7 +16,7 @@ struct DispositionCase {
   std::uint32_t code;
   int signal_number;
   void (*disposition)(int);  // what the program set for that signal
-  int exit_status;   // 50: passed on without a report; otherwise the report's status
+  int exit_status;           // 50: passed on without a report; otherwise the report's status
   const char* written;
 };
 void PrintTo(const DispositionCase& c, std::ostream* out) { *out << c.what; }
@@ -42,12 +42,17 @@ TEST_P(OwnHandlerDeathTest, DecidesWhetherTheExceptionIsReported) {
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, OwnHandlerDeathTest,
     ::testing::Values(
-        DispositionCase{"access violation, SIGSEGV handled", 0xC0000005u, SIGSEGV, programs_own_handler, 50, "^$"},
-        DispositionCase{"illegal instruction, SIGILL handled", 0xC000001Du, SIGILL, programs_own_handler, 50, "^$"},
-        DispositionCase{"floating divide by zero, SIGFPE handled", 0xC000008Eu, SIGFPE, programs_own_handler, 50, "^$"},
-        DispositionCase{"integer divide by zero, SIGFPE handled", 0xC0000094u, SIGFPE, programs_own_handler, 164,
+        DispositionCase{"access violation, SIGSEGV handled", 0xC0000005u, SIGSEGV,
+                        programs_own_handler, 50, "^$"},
+        DispositionCase{"illegal instruction, SIGILL handled", 0xC000001Du, SIGILL,
+                        programs_own_handler, 50, "^$"},
+        DispositionCase{"floating divide by zero, SIGFPE handled", 0xC000008Eu, SIGFPE,
+                        programs_own_handler, 50, "^$"},
+        DispositionCase{"integer divide by zero, SIGFPE handled", 0xC0000094u, SIGFPE,
+                        programs_own_handler, 164,
                         "^forrtl: severe \\(164\\): Program Exception - integer divide by zero"},
-        DispositionCase{"access violation, SIGILL handled", 0xC0000005u, SIGILL, programs_own_handler, 157,
+        DispositionCase{"access violation, SIGILL handled", 0xC0000005u, SIGILL,
+                        programs_own_handler, 157,
                         "^forrtl: severe \\(157\\): Program Exception - access violation"},
         DispositionCase{"access violation, SIGSEGV ignored", 0xC0000005u, SIGSEGV, SIG_IGN, 157,
                         "^forrtl: severe \\(157\\): Program Exception - access violation"}));

@@ -24,7 +24,8 @@ namespace {
 using testing::Child;
 using testing::run_in_child;
 
-const std::string kLine24 = "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n";
+const std::string kLine24 =
+    "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n";
 const std::string kHeader =
     "Image              PC        Routine            Line        Source             \r\n";
 const std::string kCorrelation = "\r\nIncrementally linked image--PC correlation disabled.\r\n";
@@ -33,8 +34,9 @@ const std::string kCorrelation = "\r\nIncrementally linked image--PC correlation
 void expect_line_and_table(const std::string& err, const std::string& line) {
   ASSERT_EQ(err.rfind(line + kHeader, 0), 0u) << err;
   std::string frames = err.substr(line.size() + kHeader.size());
-  std::regex table("([^\r\n]{17}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n){1,20}"
-                   "\r\nIncrementally linked image--PC correlation disabled\\.\r\n");
+  std::regex table(
+      "([^\r\n]{17}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n){1,20}"
+      "\r\nIncrementally linked image--PC correlation disabled\\.\r\n");
   EXPECT_TRUE(std::regex_match(frames, table)) << err;
   EXPECT_EQ(frames.substr(0, 17), "runtime_tests    ");
 }
@@ -54,8 +56,9 @@ TEST(SevereReport, LineTracebackAndTheConditionAsExitStatus) {
     report_condition(condition::kDivisionFlaw);
   });
   EXPECT_EQ(flaw.status, 201);
-  expect_line_and_table(flaw.err, "forrtl: severe (201): floating-point division flaw detected, please "
-                                  "update the processor\r\r\n");
+  expect_line_and_table(flaw.err,
+                        "forrtl: severe (201): floating-point division flaw detected, please "
+                        "update the processor\r\r\n");
 }
 
 TEST(SevereReport, StackTraceSwitch) {
@@ -69,8 +72,10 @@ TEST(SevereReport, StackTraceSwitch) {
     if (c.value) env["FOR_DISABLE_STACK_TRACE"] = c.value;
     Child child = run_in_child(env, report_24);
     EXPECT_EQ(child.status, 24);
-    if (c.traceback) expect_line_and_table(child.err, kLine24);
-    else EXPECT_EQ(child.err, kLine24) << c.value;
+    if (c.traceback)
+      expect_line_and_table(child.err, kLine24);
+    else
+      EXPECT_EQ(child.err, kLine24) << c.value;
   }
 }
 
@@ -83,9 +88,14 @@ TEST(SevereReport, NoTracebackWithoutExceptionReportState) {
 TEST(SevereReport, VerboseTraceback) {
   Child c = run_in_child({{"FOR_ENABLE_VERBOSE_STACK_TRACE", "T"}}, report_24);
   EXPECT_EQ(c.status, 24);
-  ASSERT_EQ(c.err.rfind(kLine24 + "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n\r\n"
-                                  "\r\n\r\n--------- Frame # 0 ---------------------------------------\r\n\r\n"
-                                  "Image:         ", 0), 0u) << c.err;
+  ASSERT_EQ(
+      c.err.rfind(kLine24 +
+                      "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n\r\n"
+                      "\r\n\r\n--------- Frame # 0 ---------------------------------------\r\n\r\n"
+                      "Image:         ",
+                  0),
+      0u)
+      << c.err;
   EXPECT_EQ(c.err.find("Hex Dump"), std::string::npos);  // no exception is being reported
   EXPECT_EQ(c.err.substr(c.err.size() - kCorrelation.size()), kCorrelation);
 }
@@ -104,7 +114,8 @@ TEST(SevereReport, AbnormalEndUnderTheDumpFlags) {
 // With no debugger to take it, the break ends the process by its signal once the report and
 // the end-of-run work are done.
 TEST(SevereReport, DebuggerBreakUnderDebuggerMode) {
-  Child c = run_in_child({{"FOR__IS_DEBUGGER_PRESENT", "yes"}, {"FOR_DISABLE_STACK_TRACE", "1"}}, report_24);
+  Child c = run_in_child({{"FOR__IS_DEBUGGER_PRESENT", "yes"}, {"FOR_DISABLE_STACK_TRACE", "1"}},
+                         report_24);
   EXPECT_EQ(c.signal, SIGTRAP);
   EXPECT_EQ(c.err, kLine24);
 }
@@ -118,17 +129,20 @@ TEST(SevereReport, GenerateDebugExceptionRaisesInsteadOfReporting) {
 
   // Not for condition 169 itself, nor without ExceptionReportState, nor when the report must
   // keep running.
-  Child itself = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}, {"FOR_DISABLE_STACK_TRACE", "t"}}, [] {
-    create_exception_report_state();
-    report_condition(condition::kNoncontinuable);
-  });
+  Child itself =
+      run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}, {"FOR_DISABLE_STACK_TRACE", "t"}}, [] {
+        create_exception_report_state();
+        report_condition(condition::kNoncontinuable);
+      });
   EXPECT_EQ(itself.status, 169);
   EXPECT_EQ(itself.err, "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n");
-  Child stateless = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}},
-                                 [] { report_condition(condition::kEndOfFile, {-4, "CONIN$"}); });
+  Child stateless = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}}, [] {
+    report_condition(condition::kEndOfFile, {-4, "CONIN$"});
+  });
   EXPECT_EQ(stateless.status, 24);
   EXPECT_EQ(stateless.err, kLine24);
-  Child off = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "0"}, {"FOR_DISABLE_STACK_TRACE", "t"}}, report_24);
+  Child off = run_in_child(
+      {{"FOR_GENERATE_DEBUG_EXCEPTION", "0"}, {"FOR_DISABLE_STACK_TRACE", "t"}}, report_24);
   EXPECT_EQ(off.status, 24);
   EXPECT_EQ(off.err, kLine24);
 }
@@ -224,13 +238,16 @@ TEST(IoFailure, UnitWithoutANameAndNoUnitBlock) {
     report_io_failure(Disposition::ReleaseStatement, condition::kWriteError, unit);
   });
   EXPECT_EQ(unnamed.status, 38);
-  EXPECT_EQ(unnamed.err, "forrtl: severe (38): error during write, unit -1, file \"Unknown\"\r\r\n");
+  EXPECT_EQ(unnamed.err,
+            "forrtl: severe (38): error during write, unit -1, file \"Unknown\"\r\r\n");
 
   Child no_block = run_in_child({}, [] { report_failure_without_unit(condition::kNoMemory, -4); });
   EXPECT_EQ(no_block.status, 41);
   EXPECT_EQ(no_block.err, "forrtl: severe (41): insufficient virtual memory\r\r\n");
-  Child recursive = run_in_child({}, [] { report_failure_without_unit(condition::kRecursiveIo, -1); });
-  EXPECT_EQ(recursive.err, "forrtl: severe (40): recursive I/O operation, unit -1, file unknown\r\r\n");
+  Child recursive =
+      run_in_child({}, [] { report_failure_without_unit(condition::kRecursiveIo, -1); });
+  EXPECT_EQ(recursive.err,
+            "forrtl: severe (40): recursive I/O operation, unit -1, file unknown\r\r\n");
 }
 
 // In debugger mode the report returns, so what each disposition did to the unit can be seen.
@@ -251,12 +268,14 @@ TEST(IoFailure, Dispositions) {
     by_name.opened_by_name = true;
     by_name.output.buffer.assign(8192, ' ');
     ok = ok && report_io_failure(Disposition::DiscardUnit, condition::kWriteError, by_name) == 38 &&
-         by_name.number == -1 && by_name.file_name.empty() && by_name.output.buffer.capacity() == 0 &&
-         by_name.handle == -1 && fcntl(named, F_GETFD) == -1;
+         by_name.number == -1 && by_name.file_name.empty() &&
+         by_name.output.buffer.capacity() == 0 && by_name.handle == -1 &&
+         fcntl(named, F_GETFD) == -1;
 
     UnitBlock& standard = connected_unit(-1, "CONOUT$", 1);
     standard.opened_by_name = true;  // even so, a standard descriptor is never closed
-    ok = ok && report_io_failure(Disposition::DiscardUnit, condition::kWriteError, standard) == 38 &&
+    ok = ok &&
+         report_io_failure(Disposition::DiscardUnit, condition::kWriteError, standard) == 38 &&
          fcntl(1, F_GETFD) != -1;
 
     UnitBlock& left = connected_unit(-4, "CONIN$", 0);

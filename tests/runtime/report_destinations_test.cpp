@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "child_process.h"
 #include "runtime/emit_report_text.h"
 #include "runtime/error_stream.h"
 #include "runtime/system_message_line.h"
 #include "support/run_program.h"
-#include "child_process.h"
 
 namespace jd {
 namespace {
@@ -61,10 +61,14 @@ TEST(EmitReportText, LogFileAppendedAlsoWhenTheDisplayIsOff) {
     jdtest::write_file(log, "earlier text\r\n");
     std::map<std::string, std::string> env{{"FOR_DIAGNOSTIC_LOG_FILE", log}};
     if (c.display) env["FOR_DISABLE_DIAGNOSTIC_DISPLAY"] = c.display;
-    Child child = run_in_child(env, [] { emit_report_text(kReport); emit_report_text("second\n"); });
+    Child child = run_in_child(env, [] {
+      emit_report_text(kReport);
+      emit_report_text("second\n");
+    });
     EXPECT_EQ(jdtest::read_file(log), "earlier text\r\n" + kReportOnStream + "second\r\n")
         << (c.display ? c.display : "unset");
-    EXPECT_EQ(child.err, c.shown ? kReportOnStream + "second\r\n" : "") << (c.display ? c.display : "unset");
+    EXPECT_EQ(child.err, c.shown ? kReportOnStream + "second\r\n" : "")
+        << (c.display ? c.display : "unset");
   }
 }
 
@@ -112,12 +116,13 @@ TEST(ErrorStream, WithoutFort0TheStandardErrorStays) {
 TEST(ErrorStream, Fort0ThatCannotBeOpenedLosesTheErrorStream) {
   std::string dir = jdtest::make_temporary_directory();
   std::string log = dir + "/diagnostics.log";
-  Child c = run_in_child({{"FORT0", dir + "/no/such/dir/err.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", log}}, [] {
-    apply_error_stream_redirection();
-    emit_report_text(kReport);
-    write_system_message_line(EPIPE);
-    write_error_stream_bytes("\r\nabnormal program termination\r\n");
-  });
+  Child c =
+      run_in_child({{"FORT0", dir + "/no/such/dir/err.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", log}}, [] {
+        apply_error_stream_redirection();
+        emit_report_text(kReport);
+        write_system_message_line(EPIPE);
+        write_error_stream_bytes("\r\nabnormal program termination\r\n");
+      });
   EXPECT_EQ(c.err, "");
   EXPECT_EQ(jdtest::read_file(log), kReportOnStream);
 }
@@ -125,8 +130,9 @@ TEST(ErrorStream, Fort0ThatCannotBeOpenedLosesTheErrorStream) {
 TEST(SystemMessageLine, SystemTextOnTheErrorStreamOnly) {
   std::string log = jdtest::make_temporary_directory() + "/diagnostics.log";
   for (const char* display : {"0", "yes"}) {
-    Child c = run_in_child({{"FOR_DIAGNOSTIC_LOG_FILE", log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
-                           [] { write_system_message_line(EPIPE); });
+    Child c = run_in_child(
+        {{"FOR_DIAGNOSTIC_LOG_FILE", log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
+        [] { write_system_message_line(EPIPE); });
     EXPECT_EQ(c.err, "forrtl: Broken pipe\r\r\n") << display;
   }
   EXPECT_EQ(access(log.c_str(), F_OK), -1);

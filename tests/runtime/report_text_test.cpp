@@ -82,7 +82,8 @@ struct CountingMemory {
 };
 
 const std::vector<ReportValue> kEndOfInput{-4, "CONIN$"};
-const std::string kEndOfInputLine = "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\n";
+const std::string kEndOfInputLine =
+    "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\n";
 
 TEST(ReportText, LineInTheZeroFilledReportBuffer) {
   {
@@ -122,7 +123,8 @@ TEST(ReportText, LineLongerThanTheReportBuffer) {
   std::string name(kReportBufferSize + 100, 'n');
   std::vector<ReportValue> values{-1, name};
   ReportText report(0xC000002B, values, CountingMemory::with_failures(0));
-  std::string line = "forrtl: severe (43): file name specification error, unit -1, file " + name + "\r\n";
+  std::string line =
+      "forrtl: severe (43): file name specification error, unit -1, file " + name + "\r\n";
   EXPECT_TRUE(report.takes_traceback());
   EXPECT_EQ(report.text(), line);
   EXPECT_EQ(report.buffer().free_space(), kReportBufferSize - 1);

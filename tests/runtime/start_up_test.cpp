@@ -33,8 +33,8 @@ TEST(StartUp, AMainRoutineThatWritesNothingLeavesNothingOnEitherStream) {
 TEST(StartUp, FloatingPointEnvironmentOfTheMainRoutine) {
   jdtest::RunResult r = run_case("fp-environment");
   unsigned has_x87 = 0, control = 0, has_sse = 0, sse = 0, flags = 0;
-  ASSERT_EQ(std::sscanf(r.out.c_str(), "x87 %u %x sse %u %x flags %x", &has_x87, &control,
-                        &has_sse, &sse, &flags),
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "x87 %u %x sse %u %x flags %x", &has_x87, &control, &has_sse,
+                        &sse, &flags),
             5)
       << r.out;
   if (!has_x87) GTEST_SKIP() << "no x87 unit on this machine";
@@ -61,14 +61,16 @@ TEST_P(NoErrorDialogs, SetsTheCoreFileLimitToZeroOnlyWhenOn) {
   rlimit saved{};
   getrlimit(RLIMIT_CORE, &saved);
   rlimit raised = saved;
-  raised.rlim_cur = saved.rlim_max == RLIM_INFINITY || saved.rlim_max > 4096 ? 4096 : saved.rlim_max;
+  raised.rlim_cur =
+      saved.rlim_max == RLIM_INFINITY || saved.rlim_max > 4096 ? 4096 : saved.rlim_max;
   if (raised.rlim_cur == 0) GTEST_SKIP() << "the hard core-file limit is 0 here";
   setrlimit(RLIMIT_CORE, &raised);
   std::map<std::string, std::string> environment;
   if (GetParam().value != nullptr) environment["FOR_NOERROR_DIALOGS"] = GetParam().value;
   jdtest::RunResult r = run_case("core-limit", environment);
   setrlimit(RLIMIT_CORE, &saved);
-  EXPECT_EQ(r.out, GetParam().limit_zero ? "core 0\n" : "core " + std::to_string(raised.rlim_cur) + "\n");
+  EXPECT_EQ(r.out,
+            GetParam().limit_zero ? "core 0\n" : "core " + std::to_string(raised.rlim_cur) + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
 }

@@ -63,7 +63,8 @@ struct Traced {
   TracebackEnd end;
 };
 
-Traced trace(FrameSource& frames, TracebackStyle style = {}, std::size_t capacity = kReportBufferSize) {
+Traced trace(FrameSource& frames, TracebackStyle style = {},
+             std::size_t capacity = kReportBufferSize) {
   std::vector<char> memory(capacity, '\0');
   ReportBuffer buffer(memory.data(), memory.size());
   TracebackEnd end = write_traceback(frames, style, buffer);
@@ -106,8 +107,8 @@ TEST(TracebackTable, AtMostTwentyFrames) {
   std::size_t lines = 0;
   for (char c : t.text) lines += c == '\n';
   EXPECT_EQ(lines, 1 + 20 + 2u);  // header, frames 0 to 19, the correlation note
-  EXPECT_NE(t.text.find("\njdconvert          00401130  "), std::string::npos);   // frame 19
-  EXPECT_EQ(t.text.find("00401140"), std::string::npos);                        // frame 20
+  EXPECT_NE(t.text.find("\njdconvert          00401130  "), std::string::npos);  // frame 19
+  EXPECT_EQ(t.text.find("00401140"), std::string::npos);                         // frame 20
   EXPECT_FALSE(t.end.walker_could_not_step);
 }
 
@@ -142,7 +143,8 @@ TEST(TracebackTable, FaultDuringTheWalk) {
   EXPECT_EQ(t.text, kHeader +
                         "jdconvert          00401000  Unknown               Unknown  Unknown\n"
                         "jdconvert          00401010  Unknown               Unknown  Unknown\n"
-                        "\nStack trace terminated abnormally.\n" + kCorrelation);
+                        "\nStack trace terminated abnormally.\n" +
+                        kCorrelation);
   EXPECT_FALSE(t.end.walker_could_not_step);
 }
 
@@ -152,12 +154,22 @@ std::string verbose_block(unsigned n, const char* image, const char* pc, const c
                           const char* fp, const char* sp) {
   return "\n\n--------- Frame # " + std::to_string(n) +
          " ---------------------------------------\n\n"
-         "Image:         " + image + "\nRoutine name:  Unknown\nSource file:   Unknown\n"
+         "Image:         " +
+         image +
+         "\nRoutine name:  Unknown\nSource file:   Unknown\n"
          "Line number:   Unknown\n\nInfo from StackFrame is:\n\n"
-         "PC.Offset:      " + pc + "  PC.Segment:      0000  PC.Mode:      AddrModeFlat\n"
-         "Return.Offset:  " + ret + "  Return.Segment:  0000  Return.Mode:  AddrModeFlat\n"
-         "Frame.Offset:   " + fp + "  Frame.Segment:   0000  Frame.Mode:   AddrModeFlat\n"
-         "Stack.Offset:   " + sp + "  Stack.Segment:   0000  Stack.Mode:   AddrModeFlat\n"
+         "PC.Offset:      " +
+         pc +
+         "  PC.Segment:      0000  PC.Mode:      AddrModeFlat\n"
+         "Return.Offset:  " +
+         ret +
+         "  Return.Segment:  0000  Return.Mode:  AddrModeFlat\n"
+         "Frame.Offset:   " +
+         fp +
+         "  Frame.Segment:   0000  Frame.Mode:   AddrModeFlat\n"
+         "Stack.Offset:   " +
+         sp +
+         "  Stack.Segment:   0000  Stack.Mode:   AddrModeFlat\n"
          "\n"
          "Params[0]:      00000000  Params[1]:   00000000\n"
          "Params[2]:      00000000  Params[3]:   00000000\n"
@@ -205,8 +217,8 @@ std::string program_blocks(std::size_t n) {
   std::string text;
   for (std::size_t i = 0; i < n; ++i)
     text += verbose_block(static_cast<unsigned>(i), "/opt/app/bin/jdconvert",
-                          hex8(0x401000 + 0x10 * i).c_str(), hex8(0x401000 + 0x10 * (i + 1)).c_str(),
-                          "00000000", "00000000");
+                          hex8(0x401000 + 0x10 * i).c_str(),
+                          hex8(0x401000 + 0x10 * (i + 1)).c_str(), "00000000", "00000000");
   return text;
 }
 
@@ -245,20 +257,31 @@ TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
   style.machine_context = &context;
   std::string text = trace(frames, style).text;
   const char* in_order[] = {
-      "\nHex Dump Of Exception Record Context Information:\n\n",
+    "\nHex Dump Of Exception Record Context Information:\n\n",
 #if defined(__x86_64__)
-      "Exception Context:  Processor Control and Status Registers.\n\nRFlags:",
-      "\nCS:", "\nRIP:", "\nRSP:", "\nRBP:",
-      "Exception Context:  Processor Integer Registers.\n\nRAX:",
-      "\nRBX:", "\nRCX:", "\nRDX:", "\nRSI:", "\nRDI:",
-      "Exception Context:  Processor Segment Registers.\n\nFS:", "\nGS:",
-      "Exception Context:  Floating Point Control and Status Registers.\n\nControlWord:",
-      "\nErrorOffset:", "\nDataOffset:", "\nStatusWord:", "\nTagWord:",
-      "Exception Context:  Floating Point RegisterArea.\n\nRegisterArea[00]:",
-      "\nRegisterArea[70]:",
+    "Exception Context:  Processor Control and Status Registers.\n\nRFlags:",
+    "\nCS:",
+    "\nRIP:",
+    "\nRSP:",
+    "\nRBP:",
+    "Exception Context:  Processor Integer Registers.\n\nRAX:",
+    "\nRBX:",
+    "\nRCX:",
+    "\nRDX:",
+    "\nRSI:",
+    "\nRDI:",
+    "Exception Context:  Processor Segment Registers.\n\nFS:",
+    "\nGS:",
+    "Exception Context:  Floating Point Control and Status Registers.\n\nControlWord:",
+    "\nErrorOffset:",
+    "\nDataOffset:",
+    "\nStatusWord:",
+    "\nTagWord:",
+    "Exception Context:  Floating Point RegisterArea.\n\nRegisterArea[00]:",
+    "\nRegisterArea[70]:",
 #endif
-      "\n\nTraceback symbolic or hex stack dump follows:\n\n",
-      "--------- Frame # 0 ",
+    "\n\nTraceback symbolic or hex stack dump follows:\n\n",
+    "--------- Frame # 0 ",
   };
   std::size_t at = 0;
   for (const char* part : in_order) {
@@ -270,7 +293,8 @@ TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
   // Registers in 16 hexadecimal digits, the x87 state in 8, register images 4 + 8 + 8.
   EXPECT_TRUE(std::regex_search(text, std::regex("\nRIP: {12}[0-9A-F]{16}\n"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("\nControlWord: {4}0000[0-9A-F]{4}\n"))) << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("\nRegisterArea\\[30\\]:  [0-9A-F]{4} [0-9A-F]{8} [0-9A-F]{8}\n")));
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\nRegisterArea\\[30\\]:  [0-9A-F]{4} [0-9A-F]{8} [0-9A-F]{8}\n")));
 #endif
 }
 
@@ -379,8 +403,9 @@ TEST(StackWalk, ContextTakenInsideARoutineStartsTheWalkThere) {
   platform::StackWalk mine(nullptr);
   platform::StackFrame here;
   ASSERT_TRUE(mine.step(here));
-  EXPECT_EQ(_Unwind_FindEnclosingFunction(reinterpret_cast<void*>(frames[1].instruction_address - 1)),
-            _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(here.instruction_address - 1)));
+  EXPECT_EQ(
+      _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(frames[1].instruction_address - 1)),
+      _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(here.instruction_address - 1)));
 }
 #endif
 

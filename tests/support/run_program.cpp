@@ -36,29 +36,53 @@ std::string temp_file_with(const std::string& bytes) {
 void pump(int in_fd, const std::string& input, int out_fd, std::string& out, size_t out_limit,
           int err_fd, std::string& err) {
   size_t sent = 0;
-  if (in_fd >= 0 && input.empty()) { close(in_fd); in_fd = -1; }
-  if (out_fd >= 0 && out_limit == 0) { close(out_fd); out_fd = -1; }
+  if (in_fd >= 0 && input.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  if (out_fd >= 0 && out_limit == 0) {
+    close(out_fd);
+    out_fd = -1;
+  }
   while (out_fd >= 0 || err_fd >= 0) {
     pollfd fds[3];
     int n = 0;
     int in_slot = -1, out_slot = -1, err_slot = -1;
-    if (in_fd >= 0) { in_slot = n; fds[n++] = {in_fd, POLLOUT, 0}; }
-    if (out_fd >= 0) { out_slot = n; fds[n++] = {out_fd, POLLIN, 0}; }
-    if (err_fd >= 0) { err_slot = n; fds[n++] = {err_fd, POLLIN, 0}; }
+    if (in_fd >= 0) {
+      in_slot = n;
+      fds[n++] = {in_fd, POLLOUT, 0};
+    }
+    if (out_fd >= 0) {
+      out_slot = n;
+      fds[n++] = {out_fd, POLLIN, 0};
+    }
+    if (err_fd >= 0) {
+      err_slot = n;
+      fds[n++] = {err_fd, POLLIN, 0};
+    }
     if (poll(fds, n, 30000) <= 0) throw std::runtime_error("the program hung");
     char buf[65536];
     auto drain = [&](int slot, int& fd, std::string& into, size_t limit) {
       if (slot < 0 || !(fds[slot].revents & (POLLIN | POLLHUP | POLLERR))) return;
       ssize_t r = read(fd, buf, std::min(sizeof buf, limit - into.size()));
       if (r > 0) into.append(buf, static_cast<size_t>(r));
-      if (r <= 0 || into.size() == limit) { close(fd); fd = -1; }
+      if (r <= 0 || into.size() == limit) {
+        close(fd);
+        fd = -1;
+      }
     };
     if (in_slot >= 0 && fds[in_slot].revents) {
       if (fds[in_slot].revents & POLLOUT) {
         ssize_t w = write(in_fd, input.data() + sent, std::min<size_t>(input.size() - sent, 65536));
         if (w > 0) sent += static_cast<size_t>(w);
-        if (w < 0 || sent == input.size()) { close(in_fd); in_fd = -1; }
-      } else { close(in_fd); in_fd = -1; }
+        if (w < 0 || sent == input.size()) {
+          close(in_fd);
+          in_fd = -1;
+        }
+      } else {
+        close(in_fd);
+        in_fd = -1;
+      }
     }
     drain(out_slot, out_fd, out, out_limit);
     drain(err_slot, err_fd, err, SIZE_MAX);
@@ -91,9 +115,9 @@ const char* valgrind_wanted() {
 
 // memcheck's findings go to a file of their own, so the program's error stream stays its own.
 std::vector<std::string> under_valgrind(const std::string& log_path) {
-  return {"/usr/bin/valgrind", "--tool=memcheck", "--quiet", "--error-exitcode=99",
-          "--leak-check=full", "--errors-for-leak-kinds=definite", "--show-leak-kinds=definite",
-          "--log-file=" + log_path};
+  return {"/usr/bin/valgrind",          "--tool=memcheck",       "--quiet",
+          "--error-exitcode=99",        "--leak-check=full",     "--errors-for-leak-kinds=definite",
+          "--show-leak-kinds=definite", "--log-file=" + log_path};
 }
 
 }  // namespace
@@ -114,7 +138,7 @@ bool can_run_unprivileged() {
   if (getpwnam("nobody") == nullptr) return false;
   // The user must reach the program: every directory on its path searchable by others.
   std::string path = JDCONVERT_PROGRAM;
-  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     struct stat info {};
     if (stat(path.substr(0, slash).c_str(), &info) != 0 || !(info.st_mode & S_IXOTH)) return false;
     if (slash == std::string::npos) return true;
@@ -149,8 +173,10 @@ RunResult run_program(const RunOptions& o) {
   if (o.input_kind == InputKind::Pipe) check(pipe2(in_pipe, O_CLOEXEC) == 0, "pipe");
   if (o.input_kind == InputKind::File) in_path = temp_file_with(o.input);
   int socket_fd = o.input_kind == InputKind::ResetSocket ? reset_socket_with(o.input) : -1;
-  if (o.output_kind == OutputKind::Pipe) check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
-  else out_path = temp_file_with("");
+  if (o.output_kind == OutputKind::Pipe)
+    check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
+  else
+    out_path = temp_file_with("");
   check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
 
   std::vector<std::string> env_strings;
@@ -177,12 +203,18 @@ RunResult run_program(const RunOptions& o) {
   check(pid >= 0, "fork");
   if (pid == 0) {
     signal(SIGPIPE, SIG_DFL);
-    if (o.input_kind == InputKind::Pipe) dup2(in_pipe[0], 0);
-    else if (o.input_kind == InputKind::File) dup2(open(in_path.c_str(), O_RDONLY), 0);
-    else if (o.input_kind == InputKind::ResetSocket) dup2(socket_fd, 0);
-    else close(0);
-    if (o.output_kind == OutputKind::Pipe) dup2(out_pipe[1], 1);
-    else dup2(open(out_path.c_str(), O_WRONLY), 1);
+    if (o.input_kind == InputKind::Pipe)
+      dup2(in_pipe[0], 0);
+    else if (o.input_kind == InputKind::File)
+      dup2(open(in_path.c_str(), O_RDONLY), 0);
+    else if (o.input_kind == InputKind::ResetSocket)
+      dup2(socket_fd, 0);
+    else
+      close(0);
+    if (o.output_kind == OutputKind::Pipe)
+      dup2(out_pipe[1], 1);
+    else
+      dup2(open(out_path.c_str(), O_WRONLY), 1);
     dup2(err_pipe[1], 2);
     if (!o.working_directory.empty() && chdir(o.working_directory.c_str()) != 0) _exit(127);
     if (o.address_space_limit != 0) {
@@ -206,10 +238,13 @@ RunResult run_program(const RunOptions& o) {
   signal(SIGPIPE, old);
   int status = 0;
   rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
   r.peak_memory_kb = usage.ru_maxrss;
-  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  if (WIFEXITED(status))
+    r.exit_status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    r.signal = WTERMSIG(status);
   if (!out_path.empty()) r.out = read_file(out_path);
   if (!valgrind_log.empty()) {
     std::string findings = read_file(valgrind_log);

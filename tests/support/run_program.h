@@ -19,12 +19,12 @@ enum class InputKind {
 enum class OutputKind { Pipe, File };
 
 struct RunOptions {
-  std::string input;                      // bytes for standard input
-  InputKind input_kind = InputKind::Pipe; // how standard input reaches the program
+  std::string input;                       // bytes for standard input
+  InputKind input_kind = InputKind::Pipe;  // how standard input reaches the program
   OutputKind output_kind = OutputKind::Pipe;
   std::map<std::string, std::string> environment;  // added to a clean environment
   std::vector<std::string> arguments;
-  std::string working_directory;          // empty: the test's own
+  std::string working_directory;  // empty: the test's own
   std::string program = JDCONVERT_PROGRAM;
   // The reader of a standard output pipe closes its end after this many bytes.
   std::size_t output_reader_closes_after = SIZE_MAX;
@@ -33,10 +33,10 @@ struct RunOptions {
 };
 
 struct RunResult {
-  std::string out;   // standard output, byte for byte
-  std::string err;   // standard error, byte for byte
-  int exit_status = -1;  // the exit status, or -1 when ended by a signal
-  int signal = 0;        // the signal that ended it, 0 when it exited
+  std::string out;          // standard output, byte for byte
+  std::string err;          // standard error, byte for byte
+  int exit_status = -1;     // the exit status, or -1 when ended by a signal
+  int signal = 0;           // the signal that ended it, 0 when it exited
   long peak_memory_kb = 0;  // the largest resident set the program had (ru_maxrss)
 };
 

@@ -45,8 +45,14 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
     execve(argv[0], argv, envp.data());
     _exit(127);
   }
-  if (o.error_to_pipe) { close(err_pipe[1]); err_fd_ = err_pipe[0]; }
-  if (o.output_to_pipe) { close(out_pipe[1]); out_fd_ = out_pipe[0]; }
+  if (o.error_to_pipe) {
+    close(err_pipe[1]);
+    err_fd_ = err_pipe[0];
+  }
+  if (o.output_to_pipe) {
+    close(out_pipe[1]);
+    out_fd_ = out_pipe[0];
+  }
 }
 
 TerminalSession::~TerminalSession() {
@@ -62,9 +68,18 @@ void TerminalSession::pump(int timeout_ms) {
   pollfd fds[3];
   int n = 0;
   int fds_src[3];
-  if (master_ >= 0) { fds_src[n] = 0; fds[n++] = {master_, POLLIN, 0}; }
-  if (err_fd_ >= 0) { fds_src[n] = 1; fds[n++] = {err_fd_, POLLIN, 0}; }
-  if (out_fd_ >= 0) { fds_src[n] = 2; fds[n++] = {out_fd_, POLLIN, 0}; }
+  if (master_ >= 0) {
+    fds_src[n] = 0;
+    fds[n++] = {master_, POLLIN, 0};
+  }
+  if (err_fd_ >= 0) {
+    fds_src[n] = 1;
+    fds[n++] = {err_fd_, POLLIN, 0};
+  }
+  if (out_fd_ >= 0) {
+    fds_src[n] = 2;
+    fds[n++] = {out_fd_, POLLIN, 0};
+  }
   if (n == 0 || poll(fds, n, timeout_ms) <= 0) return;
   char buf[65536];
   for (int i = 0; i < n; ++i) {
@@ -72,8 +87,12 @@ void TerminalSession::pump(int timeout_ms) {
     int& fd = fds_src[i] == 0 ? master_ : fds_src[i] == 1 ? err_fd_ : out_fd_;
     std::string& into = fds_src[i] == 0 ? screen_ : fds_src[i] == 1 ? err_ : out_;
     ssize_t r = read(fd, buf, sizeof buf);
-    if (r > 0) into.append(buf, static_cast<size_t>(r));
-    else if (r == 0 || errno != EINTR) { close(fd); fd = -1; }  // EIO once the child is gone
+    if (r > 0)
+      into.append(buf, static_cast<size_t>(r));
+    else if (r == 0 || errno != EINTR) {
+      close(fd);
+      fd = -1;
+    }  // EIO once the child is gone
   }
 }
 
@@ -81,7 +100,8 @@ bool TerminalSession::wait_for(std::string_view text, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (screen_.find(text) == std::string::npos && out_.find(text) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now()).count();
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0 || (master_ < 0 && out_fd_ < 0)) return false;
     pump(static_cast<int>(left));
   }
@@ -100,7 +120,10 @@ void TerminalSession::type(std::string_view bytes) {
 }
 
 void TerminalSession::hang_up() {
-  if (master_ >= 0) { close(master_); master_ = -1; }
+  if (master_ >= 0) {
+    close(master_);
+    master_ = -1;
+  }
 }
 
 RunResult TerminalSession::finish(int timeout_ms) {
@@ -121,8 +144,10 @@ RunResult TerminalSession::finish(int timeout_ms) {
   }
   r.out = out_fd_ >= 0 || !out_.empty() ? out_ : screen_;
   r.err = err_;
-  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  if (WIFEXITED(status))
+    r.exit_status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    r.signal = WTERMSIG(status);
   return r;
 }
 
