@@ -1,6 +1,5 @@
 #include "console/read_record.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include "platform/console_event_state.h"
 #include "platform/file_io.h"
 #include "platform/file_type.h"
+#include "platform/name_match.h"
 #include "platform/process.h"
 #include "platform/system_error.h"
 #include "platform/terminal_hangup.h"
@@ -22,15 +22,6 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kControlZ = 0x1A;
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 bool on_standard_input(const UnitBlock& unit) {
   return unit.handle == platform::standard_handle(platform::StandardStream::Input);
 }
@@ -38,11 +29,11 @@ bool on_standard_input(const UnitBlock& unit) {
 // The console input shares the terminal state of the console output: a line end that the
 // output owes is written before the read.
 RuntimeCondition write_owed_line_end_first(const UnitBlock& unit) {
-  if (!same_name(unit.file_name, "CONIN$")) return kNoCondition;
+  if (!platform::same_name(unit.file_name, "CONIN$")) return kNoCondition;
   if (platform::file_type(unit.handle) != platform::FileType::Character) return kNoCondition;
   UnitBlock* output = find_unit(kDefaultOutputUnit);
   if (output == nullptr || !output->connected || !output->owed_line_end) return kNoCondition;
-  if (!same_name(output->file_name, "CONOUT$")) return kNoCondition;
+  if (!platform::same_name(output->file_name, "CONOUT$")) return kNoCondition;
   output->owed_line_end = false;
   return write_owed_line_end(*output) ? kNoCondition : condition::kWriteError;
 }

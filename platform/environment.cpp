@@ -2,21 +2,9 @@
 
 #include <unistd.h>
 
-#include <cctype>
+#include "platform/name_match.h"
 
 namespace jd::platform {
-namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-}  // namespace
 
 const char* environment_text(std::string_view name) {
   for (char** entry = environ; entry && *entry; ++entry) {
