@@ -106,17 +106,17 @@ std::uint64_t as_unsigned(std::int64_t n, int bits) {
 
 void put_number(TextSink& sink, const Placeholder& p, std::int64_t n) {
   // The width and precision go in as arguments; a negative precision counts as none.
-  char spec[32];
-  std::snprintf(spec, sizeof spec, "%%%.*s*.*ll%c", static_cast<int>(p.flags.size()),
+  char conversion[32];
+  std::snprintf(conversion, sizeof conversion, "%%%.*s*.*ll%c", static_cast<int>(p.flags.size()),
                 p.flags.data(), p.conversion);
   char text[1100];
   int width = p.width < 0 ? 0 : p.width;
   int written;
   if (p.conversion == 'd' || p.conversion == 'i') {
-    written = std::snprintf(text, sizeof text, spec, width, p.precision,
+    written = std::snprintf(text, sizeof text, conversion, width, p.precision,
                             static_cast<long long>(as_signed(n, p.length_bits)));
   } else {
-    written = std::snprintf(text, sizeof text, spec, width, p.precision,
+    written = std::snprintf(text, sizeof text, conversion, width, p.precision,
                             static_cast<unsigned long long>(as_unsigned(n, p.length_bits)));
   }
   if (written > 0) sink.put(std::string_view(text, static_cast<std::size_t>(written)));
