@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "platform/event_end.h"
+
 namespace jd::platform {
 namespace {
 
@@ -17,6 +19,9 @@ void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
 
 void end_process(std::uint32_t status) {
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
+  // From a thread other than the main one (a report on the console-event thread), exit()
+  // would destroy the objects of static storage while the main thread may still use them.
+  if (::gettid() != ::getpid()) end_process_beside_main_thread(status);
   std::exit(static_cast<int>(status & 0xFFu));
 }
 
