@@ -1,21 +1,13 @@
 // Runs of the program for the report tests, and what their error reports look like.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <map>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "support/run_program.h"
 
@@ -86,45 +78,12 @@ inline RunResult run_script(const std::string& script, const std::string& argume
 // the program started: one read of the terminal then hands over several lines at once.
 // Standard output and standard error go to pipes.
 inline RunResult run_on_raw_terminal(const std::string& typed,
-                                     const std::map<std::string, std::string>& environment = {}) {
-  termios raw{};
-  cfmakeraw(&raw);
-  int master = -1, terminal = -1, out[2], err[2];
-  if (openpty(&master, &terminal, nullptr, &raw, nullptr) != 0 || pipe(out) != 0 || pipe(err) != 0)
-    throw std::runtime_error("cannot make a terminal and pipes");
-  if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
-    throw std::runtime_error("cannot type ahead");
-  std::vector<std::string> env_strings;
-  for (const auto& [k, v] : environment) env_strings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = JDCONVERT_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    dup2(terminal, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {master, terminal, out[0], out[1], err[0], err[1]}) close(fd);
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-  for (int fd : {terminal, out[1], err[1]}) close(fd);
-  RunResult r;
-  for (auto [fd, into] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-      into->append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
-  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  return r;
+                                     std::map<std::string, std::string> environment = {}) {
+  RunOptions o;
+  o.input = typed;
+  o.input_kind = InputKind::RawTerminal;
+  o.environment = std::move(environment);
+  return run_program(o);
 }
 
 }  // namespace jdtest::report

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -64,8 +63,11 @@ inline RunResult run_tool(const std::string& tool, std::vector<std::string> argu
   return run_program(options);
 }
 
+inline constexpr int kSlowToolTimeLimitMs = 20 * 60 * 1000;
+
 // Runs a tool that may stay silent for long (cpack first brings the build up to date), with
-// no limit on its time: its standard output and error go together into `out`.
+// a limit on its time that only a hang reaches: its standard output and error go together
+// into `out`.
 inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::string>& arguments,
                                const std::string& working_directory) {
   std::string log = make_temporary_directory() + "/output";
@@ -92,9 +94,7 @@ inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::s
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = wait_for_child(pid, deadline_after(kSlowToolTimeLimitMs));
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = read_file(log);

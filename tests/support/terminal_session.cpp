@@ -17,8 +17,14 @@ namespace jdtest {
 
 TerminalSession::TerminalSession(const TerminalOptions& o) {
   int err_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
+  const bool output_to_pipe =
+      o.output == TerminalOutput::Pipe || o.output == TerminalOutput::PipeWithoutReader;
   if (o.error_to_pipe && pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  if (o.output_to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (output_to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (o.output == TerminalOutput::PipeWithoutReader) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   std::vector<std::string> env_strings;
   for (const auto& [k, v] : o.environment) env_strings.push_back(k + "=" + v);
   std::vector<char*> envp;
@@ -39,7 +45,8 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
     if (o.error_to_pipe) dup2(err_pipe[1], 2);
-    if (o.output_to_pipe) dup2(out_pipe[1], 1);
+    if (output_to_pipe) dup2(out_pipe[1], 1);
+    if (o.output == TerminalOutput::Full) dup2(open("/dev/full", O_WRONLY), 1);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGINT, o.ignore_interrupt ? SIG_IGN : SIG_DFL);
     execve(argv[0], argv, envp.data());
@@ -49,7 +56,7 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
     close(err_pipe[1]);
     err_fd_ = err_pipe[0];
   }
-  if (o.output_to_pipe) {
+  if (output_to_pipe) {
     close(out_pipe[1]);
     out_fd_ = out_pipe[0];
   }

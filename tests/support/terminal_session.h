@@ -10,10 +10,13 @@
 
 namespace jdtest {
 
+// Where standard output goes when it is not the terminal.
+enum class TerminalOutput { Terminal, Pipe, PipeWithoutReader, Full };
+
 struct TerminalOptions {
   std::map<std::string, std::string> environment;  // added to a clean environment
-  bool error_to_pipe = true;      // standard error to a pipe of its own, else to the terminal
-  bool output_to_pipe = false;    // standard output to a pipe, else to the terminal
+  bool error_to_pipe = true;  // standard error to a pipe of its own, else to the terminal
+  TerminalOutput output = TerminalOutput::Terminal;
   bool ignore_interrupt = false;  // start the program with SIGINT ignored, as nohup does
   std::string program = JDCONVERT_PROGRAM;
 };

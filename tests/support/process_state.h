@@ -1,0 +1,21 @@
+// What the system shows of a running program, to know when it waits for input.
+#pragma once
+
+#include <sys/types.h>
+
+namespace jdtest {
+
+// The threads of the process; 0 when it is gone.
+int thread_count(pid_t pid);
+
+// The state of its main thread as /proc shows it ('R', 'S', 'Z', ...); '?' when it is gone.
+char main_thread_state(pid_t pid);
+
+// The run-time's two threads are there and the main thread sleeps: in a read of its input,
+// when nothing else can make it wait.
+bool asleep_in_a_read(pid_t pid);
+
+// Polls asleep_in_a_read for up to 10 seconds.
+bool waiting_for_an_answer(pid_t pid);
+
+}  // namespace jdtest
