@@ -1,6 +1,5 @@
 #include "console/unit_table.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <new>
@@ -36,11 +35,11 @@ UnitBlock* obtain_unit(std::int32_t number) {
   }
 }
 
-std::vector<UnitBlock*> connected_units() {
-  std::vector<UnitBlock*> units;
-  for (auto& [number, unit] : table())  // a std::map is ordered by unit number
-    if (unit->connected) units.push_back(unit.get());
-  return units;
+UnitBlock* next_connected_unit(const UnitBlock* after) {
+  auto it = after == nullptr ? table().begin() : table().upper_bound(after->number);
+  for (; it != table().end(); ++it)  // a std::map is ordered by unit number
+    if (it->second->connected) return it->second.get();
+  return nullptr;
 }
 
 void note_unit_connected() { note_units_connected(close_connected_units); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/machine_context.h"
+#include "platform/process_ending.h"
 
 namespace jd::platform {
 namespace {
@@ -28,6 +29,7 @@ struct GuardedRegion {
   std::uintptr_t stack_low = 0;  // the stack of the region's thread, with its guard gap
   std::uintptr_t stack_high = 0;
   struct sigaction previous[kFaultSignalCount];
+  volatile sig_atomic_t interrupted = 0;  // a fault's handler left the interrupted code for good
 };
 GuardedRegion g_region;
 
@@ -98,16 +100,28 @@ void disarm_alignment_check() {
 #endif
 }
 
+// kill() or sigqueue() from some process, rather than a fault of the thread's own code.
+bool sent_by_a_process(const siginfo_t& info) {
+  return info.si_code == SI_USER || info.si_code == SI_QUEUE;
+}
+
 void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
   if (!on_region_thread()) {
     pass_to_default_action(signal_number);
     return;
   }
+  // This thread is already ending the process: that ending decides, a sent signal adds none.
+  if (sent_by_a_process(*info) && ending_process_here()) return;
+  g_region.interrupted = 1;
   ExceptionContext exception =
       exception_context_at(exception_code_of(signal_number, *info), ucontext, info->si_addr);
   int result = g_region.filter(exception);
   if (result == kExecuteHandler) siglongjmp(g_region.exit_point, 1);
-  if (result == kContinueSearch) pass_to_default_action(signal_number);
+  if (result == kContinueSearch) {
+    pass_to_default_action(signal_number);
+    return;
+  }
+  g_region.interrupted = 0;  // the interrupted code goes on
 }
 
 // Nothing may touch memory before the alignment check is off: not even the bookkeeping
@@ -177,6 +191,12 @@ int offer_run_time_exception(const ExceptionContext& exception) {
 
 bool is_program_exception_handler(const void* handler) {
   return handler == reinterpret_cast<const void*>(&on_fault_signal);
+}
+
+bool interrupted_by_fault() { return g_region.interrupted != 0; }
+
+void add_fault_signals(sigset_t& set) {
+  for (int signal_number : kFaultSignals) sigaddset(&set, signal_number);
 }
 
 }  // namespace jd::platform

@@ -2,6 +2,8 @@
 // become program exceptions, offered to the region's exception filter.
 #pragma once
 
+#include <signal.h>
+
 #include "platform/exception_context.h"
 
 namespace jd::platform {
@@ -28,5 +30,14 @@ int offer_run_time_exception(const ExceptionContext& exception);
 
 // True when `handler` (a sa_sigaction) is the guarded region's own handler of faults.
 bool is_program_exception_handler(const void* handler);
+
+// True once a fault signal has interrupted the guarded region's thread and the code it
+// interrupted has not been resumed: the exception is being reported, or the region was left
+// after it. That code may have held a lock of the heap, so the process must end without
+// freeing memory.
+bool interrupted_by_fault();
+
+// The signals of the processor's faults: SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGTRAP.
+void add_fault_signals(sigset_t& set);
 
 }  // namespace jd::platform

@@ -16,8 +16,8 @@ struct ExceptionReportState {
 
 // The record, or nullptr when it was not created (or has been released).
 ExceptionReportState* exception_report_state();
-// Created by the run-time's initialisation; false when its memory cannot be obtained.
-bool create_exception_report_state();
+// Created by the run-time's initialisation, in memory of its own: it cannot fail.
+void create_exception_report_state();
 // Released by close_all_units.
 void release_exception_report_state();
 

@@ -1,19 +1,13 @@
 #include "runtime/report_text.h"
 
 #include <cstdio>
-#include <new>
 
+#include "platform/page_memory.h"
 #include "runtime/format_message.h"
 
 namespace jd {
-namespace {
 
-char* obtain_from_heap(std::size_t size) { return new (std::nothrow) char[size](); }
-void release_to_heap(char* memory) { delete[] memory; }
-
-}  // namespace
-
-ReportMemory heap_report_memory() { return {obtain_from_heap, release_to_heap}; }
+ReportMemory system_report_memory() { return {platform::obtain_pages, platform::release_pages}; }
 
 ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> values,
                        ReportMemory memory)
@@ -29,6 +23,7 @@ ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> valu
     memory_block_ = memory_.obtain(capacity);
   }
   if (memory_block_ != nullptr) {
+    memory_size_ = capacity;
     format_report_line(memory_block_, capacity, value, values);
     buffer_ = ReportBuffer(memory_block_, capacity);
   } else {
@@ -38,8 +33,9 @@ ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> valu
 }
 
 void ReportText::release() {
-  if (memory_block_ != nullptr) memory_.release(memory_block_);
+  if (memory_block_ != nullptr) memory_.release(memory_block_, memory_size_);
   memory_block_ = nullptr;
+  memory_size_ = 0;
   in_report_buffer_ = false;
   number_[0] = '\0';
   buffer_ = ReportBuffer(number_, sizeof number_);
