@@ -71,14 +71,14 @@ bool double_record_buffer(std::vector<char>& record) {
 }
 
 // A 0-byte read. Bytes of this record that have already arrived end it as if an LF had
-// followed; otherwise it is the end of the file, which on standard input from a pipe
-// means that its writer has gone.
+// followed; otherwise it is the end of the file, which on a pipe (the standard input, or a
+// FIFO that FOR_READ names) means that its writer has gone.
 RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
   if (filled > 0) {
     end_record_at(unit.input, filled, filled);
     return kNoCondition;
   }
-  if (on_standard_input(unit) && platform::file_type(unit.handle) == platform::FileType::Pipe)
+  if (platform::file_type(unit.handle) == platform::FileType::Pipe)
     unit.last_system_error = static_cast<std::uint32_t>(platform::broken_pipe_code());
   return condition::kEndOfFile;
 }
