@@ -18,8 +18,6 @@ RuntimeCondition connect_default_input(UnitBlock& unit) {
                           : connect_console(platform::StandardStream::Input, kConsoleInput);
   if (RuntimeCondition failure = adopt_connection(unit, c); failure != kNoCondition) return failure;
   unit.record_kind = RecordKind::LfStream;
-  unit.input.standard_input_by_default =
-      !for_read && c.handle == platform::standard_handle(platform::StandardStream::Input);
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
   note_unit_connected();

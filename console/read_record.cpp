@@ -86,8 +86,10 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
 // Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
 RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
-  const bool byte_at_a_time = in.standard_input_by_default &&
-                              platform::file_type(unit.handle) != platform::FileType::Character;
+  // The reading mode follows the descriptor: the standard input (FOR_READ=CONIN$ included)
+  // is read a byte at a time unless it is a terminal, so nothing beyond the record is taken.
+  const bool byte_at_a_time =
+      on_standard_input(unit) && platform::file_type(unit.handle) != platform::FileType::Character;
   std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
   std::size_t filled = in.read_ahead_count;
   in.read_ahead_start = in.read_ahead_count = 0;

@@ -90,15 +90,6 @@ TEST(ReadRecord, RedirectedStandardInputIsReadOneByteAtATimeAndNoFurther) {
   EXPECT_EQ(in.unit.input.read_ahead_count, 0u);
 }
 
-// FOR_READ=CONIN$ names the standard input: a unit connected that way reads whole buffers.
-TEST(ReadRecord, StandardInputNamedByForReadIsReadByWholeBuffers) {
-  InputUnit in(test::file_holding("12\r\n34\r\n"), test::kOnStandardInput);
-  in.unit.input.standard_input_by_default = false;
-  ASSERT_EQ(read_record(in.unit), kNoCondition);
-  EXPECT_EQ(lseek(0, 0, SEEK_CUR), 8);
-  EXPECT_EQ(in.unit.input.read_ahead_count, 4u);
-}
-
 TEST(ReadRecord, AFileOtherThanStandardInputIsReadByWholeBuffers) {
   InputUnit in(test::file_holding("12\r\n34\r\n"));
   ASSERT_EQ(read_record(in.unit), kNoCondition);
