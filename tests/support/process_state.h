@@ -15,7 +15,13 @@ char main_thread_state(pid_t pid);
 // when nothing else can make it wait.
 bool asleep_in_a_read(pid_t pid);
 
-// Polls asleep_in_a_read for up to 10 seconds.
+// Every thread of the process sleeps.
+bool all_threads_asleep(pid_t pid);
+
+// True when it has ended (a zombie not yet reaped, or gone).
+bool has_ended(pid_t pid);
+
+// Polls asleep_in_a_read for up to 10 seconds; false at once when the process ends.
 bool waiting_for_an_answer(pid_t pid);
 
 }  // namespace jdtest

@@ -54,8 +54,8 @@ void close_fd(int& fd) {
 // Writes to the program's input fail with EPIPE instead of killing the test when it has gone.
 class BrokenPipeIgnored {
  public:
-  BrokenPipeIgnored() : previous_(signal(SIGPIPE, SIG_IGN)) {}
-  ~BrokenPipeIgnored() { signal(SIGPIPE, previous_); }
+  BrokenPipeIgnored() : previous_(::signal(SIGPIPE, SIG_IGN)) {}
+  ~BrokenPipeIgnored() { ::signal(SIGPIPE, previous_); }
   BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
   BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
 
@@ -187,13 +187,13 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
   pid_ = fork();
   check(pid_ >= 0, "fork");
   if (pid_ == 0) {
-    signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (o.new_session || o.input_kind == InputKind::RawTerminal) setsid();
     switch (o.input_kind) {
       case InputKind::Pipe: dup2(in_pipe[0], 0); break;
       case InputKind::File: dup2(open(in_path.c_str(), O_RDONLY), 0); break;
       case InputKind::ResetSocket: dup2(socket_fd, 0); break;
       case InputKind::RawTerminal:
-        setsid();
         dup2(terminal, 0);
         close(terminal);
         close(terminal_);
@@ -232,6 +232,10 @@ RunningProgram::~RunningProgram() {
     waitpid(pid_, nullptr, 0);
   }
   for (int* fd : {&in_fd_, &out_fd_, &err_fd_, &terminal_}) close_fd(*fd);
+}
+
+void RunningProgram::signal(int signal_number) {
+  if (!result_) kill(pid_, signal_number);  // not reaped yet, so the number is still its own
 }
 
 void RunningProgram::send(std::string_view bytes) { pending_input_.append(bytes); }
@@ -306,15 +310,30 @@ bool RunningProgram::pump(int timeout_ms) {
 }
 
 bool RunningProgram::wait_until_waiting_for_input() {
-  return watch_until([this] {
-    int unread = 0;
-    if (in_fd_ >= 0 && ioctl(in_fd_, FIONREAD, &unread) != 0) unread = -1;
-    return pending_input_.empty() && unread == 0 && asleep_in_a_read(pid_);
+  // Bytes a pipe holds, whichever end `fd` is; none for a closed one.
+  auto unread = [](int fd) {
+    int count = 0;
+    return fd < 0 ? 0 : ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+  };
+  // Asleep with all its input read, and everything it wrote taken in.
+  return watch_until([&] {
+    return pending_input_.empty() && unread(in_fd_) == 0 && asleep_in_a_read(pid_) &&
+           (output_held_ || unread(out_fd_) == 0) && unread(err_fd_) == 0;
   });
 }
 
-void RunningProgram::wait_until_waiting_or_ended() {
-  watch_until([this] { return asleep_in_a_read(pid_); });
+bool RunningProgram::wait_until_waiting_or_ended() {
+  return watch_until([this] { return asleep_in_a_read(pid_); });
+}
+
+void RunningProgram::wait_until_ended() {
+  while (pump(50)) {
+  }
+}
+
+bool RunningProgram::wait_until_asleep_after(std::string_view text) {
+  return watch_until(
+      [&] { return err_.find(text) != std::string::npos && all_threads_asleep(pid_); });
 }
 
 RunResult RunningProgram::finish() {

@@ -45,6 +45,9 @@ struct RunOptions {
   std::map<std::string, std::string> environment;  // added to a clean environment
   std::vector<std::string> arguments;
   std::string working_directory;  // empty: the test's own
+  // The program leads a session of its own, without a controlling terminal: /dev/tty then
+  // answers ENXIO, whatever terminal the tests run on.
+  bool new_session = false;
   std::string program = JDCONVERT_PROGRAM;
   // The reader of a standard output pipe closes its end after this many bytes.
   std::size_t output_reader_closes_after = SIZE_MAX;
@@ -72,6 +75,8 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   pid_t pid() const { return pid_; }
+  // Sends the program a signal, unless it has already ended.
+  void signal(int signal_number);
   void send(std::string_view bytes);  // more input for a pipe that stays open
   void close_input();
   // Reads the output pipe from now on (after output_pipe_full).
@@ -90,8 +95,13 @@ class RunningProgram {
   }
   // Until the program waits for input: its main thread asleep with every byte sent read.
   bool wait_until_waiting_for_input();
-  // Until the program has ended or waits for input, whichever comes first.
-  void wait_until_waiting_or_ended();
+  // Until the program has ended or waits for input, whichever comes first; true when it waits.
+  bool wait_until_waiting_or_ended();
+  // Until the program has ended (or the time limit killed it), its input left as it is.
+  void wait_until_ended();
+  // Until every thread of the program sleeps (in a read, a write that cannot go on, or the
+  // wait for console events) and `text` has reached its standard error.
+  bool wait_until_asleep_after(std::string_view text);
 
   const std::string& out() const { return out_; }  // what the pipes brought so far
   const std::string& err() const { return err_; }

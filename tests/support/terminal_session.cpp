@@ -49,6 +49,7 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
     if (o.output == TerminalOutput::Full) dup2(open("/dev/full", O_WRONLY), 1);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGINT, o.ignore_interrupt ? SIG_IGN : SIG_DFL);
+    for (int fd : o.closed_descriptors) close(fd);
     execve(argv[0], argv, envp.data());
     _exit(127);
   }

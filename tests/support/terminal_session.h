@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -17,7 +18,8 @@ struct TerminalOptions {
   std::map<std::string, std::string> environment;  // added to a clean environment
   bool error_to_pipe = true;  // standard error to a pipe of its own, else to the terminal
   TerminalOutput output = TerminalOutput::Terminal;
-  bool ignore_interrupt = false;  // start the program with SIGINT ignored, as nohup does
+  bool ignore_interrupt = false;        // start the program with SIGINT ignored, as nohup does
+  std::vector<int> closed_descriptors;  // closed when the program starts (0, 1 or 2)
   std::string program = JDCONVERT_PROGRAM;
 };
 
