@@ -12,17 +12,10 @@ namespace {
 
 const char* const kThenTheRest = "\"$0\"; s=$?; printf '<rest>'; cat; exit $s";
 
-Conversation whole_conversion() {
-  Conversation c;
-  c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
-  c.another("n").closing();
-  return c;
-}
-
 // From a file or a pipe, with FOR_READ=CONIN$ as without it: the reading mode follows the
 // standard input's descriptor, so no byte beyond the last answer is taken from it.
 TEST(ReportReadAhead, BytesAfterTheLastAnswerStayInTheInput) {
-  Conversation c = whole_conversion();
+  Conversation c = one_conversion();
   const char* const for_read_values[] = {"CONIN$", "conin$", nullptr};
   for (InputKind kind : {InputKind::File, InputKind::Pipe}) {
     for (const char* for_read : for_read_values) {
@@ -52,7 +45,7 @@ TEST(ReportReadAhead, TheLinesAfterAFailingAnswerStayToo) {
 // last answer are read-ahead, which a terminal cannot take back. Closing the input unit fails
 // with condition 28, without a system-message line, after the whole conversation.
 TEST(ReportReadAhead, TerminalCannotTakeItBack) {
-  Conversation c = whole_conversion();
+  Conversation c = one_conversion();
   RunResult r = report::run_on_raw_terminal(c.input() + "left over\n");
   EXPECT_EQ(r.exit_status, 28);
   EXPECT_EQ(r.out, c.output());
