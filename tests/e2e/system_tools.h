@@ -24,8 +24,10 @@ inline std::string build_directory() {
   return std::filesystem::path(JDCONVERT_PROGRAM).parent_path().string();
 }
 
-inline std::string manual_page_source() {
-  return std::string(JDCONVERT_SOURCE_DIR) + "/man/jdconvert.1";
+// The manual page in the sources: "" for the English page, "it" for the Italian one.
+inline std::string manual_page_source(const std::string& language = "") {
+  return std::string(JDCONVERT_SOURCE_DIR) + "/man/" + (language.empty() ? "" : language + "/") +
+         "jdconvert.1";
 }
 
 // The full path of a program on the test's PATH, or an empty string when there is none.
