@@ -1,0 +1,57 @@
+// `make install` and `make uninstall`: what they put in place and take away again, run the
+// way a user runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/system_tools.h"
+#include "support/run_program.h"
+
+namespace jdtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Install, PutsTheProgramAndBothManualPagesUnderThePrefixAndUninstallRemovesThem) {
+  std::string cmake = required_tool("cmake");
+  ASSERT_FALSE(cmake.empty());
+  ScratchDirectory prefix;
+  // A file of somebody else's beside ours: uninstalling leaves it alone.
+  fs::create_directories(prefix.path + "/bin");
+  write_file(prefix.path + "/bin/other", "not jdconvert's");
+
+  RunResult install = run_tool(cmake, {"--install", build_directory(), "--prefix", prefix.path});
+  ASSERT_EQ(install.exit_status, 0) << install.out << install.err;
+
+  const std::string program = prefix.path + "/bin/jdconvert";
+  const std::string english = prefix.path + "/share/man/man1/jdconvert.1";
+  const std::string italian = prefix.path + "/share/man/it/man1/jdconvert.1";
+  expect_one_conversion(program);
+  ASSERT_TRUE(fs::is_regular_file(english)) << english;
+  ASSERT_TRUE(fs::is_regular_file(italian)) << italian;
+  EXPECT_EQ(read_file(english), read_file(manual_page_source()));
+  EXPECT_EQ(read_file(italian), read_file(manual_page_source("it")));
+
+  RunResult uninstall =
+      run_tool(cmake, {"-DMANIFEST=" + build_directory() + "/install_manifest.txt", "-P",
+                       std::string(JDCONVERT_SOURCE_DIR) + "/cmake/uninstall.cmake"});
+  ASSERT_EQ(uninstall.exit_status, 0) << uninstall.out << uninstall.err;
+  for (const std::string& path : {program, english, italian})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " is still there";
+  EXPECT_EQ(read_file(prefix.path + "/bin/other"), "not jdconvert's");
+}
+
+TEST(Install, UninstallWithoutAnInstallationSaysSoAndFails) {
+  std::string cmake = required_tool("cmake");
+  ASSERT_FALSE(cmake.empty());
+  ScratchDirectory nowhere;
+  RunResult uninstall =
+      run_tool(cmake, {"-DMANIFEST=" + nowhere.path + "/install_manifest.txt", "-P",
+                       std::string(JDCONVERT_SOURCE_DIR) + "/cmake/uninstall.cmake"});
+  EXPECT_NE(uninstall.exit_status, 0);
+  EXPECT_NE(uninstall.err.find("Nothing to uninstall"), std::string::npos) << uninstall.err;
+}
+
+}  // namespace
+}  // namespace jdtest
