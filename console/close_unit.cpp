@@ -1,8 +1,11 @@
 #include "console/close_unit.h"
 
 #include "console/output_record.h"
+#include "console/report_io_failure.h"
+#include "console/unit_table.h"
 #include "platform/file_position.h"
 #include "platform/open_by_name.h"
+#include "runtime/report_condition.h"
 
 namespace jd {
 namespace {
@@ -39,6 +42,13 @@ RuntimeCondition close_unit(UnitBlock& unit) {
   unit.input.read_ahead_count = 0;
   unit.connected = false;
   return kNoCondition;
+}
+
+void close_connected_units() {
+  for (UnitBlock* unit : connected_units()) {
+    RuntimeCondition failure = close_unit(*unit);
+    if (failure != kNoCondition) report_condition(failure, {unit->number, report_file_name(*unit)});
+  }
 }
 
 }  // namespace jd

@@ -11,4 +11,10 @@ namespace jd {
 // name has its handle closed; standard handles stay open.
 RuntimeCondition close_unit(UnitBlock& unit);
 
+// The units' part of the end of the run: closes each connected unit in increasing order of
+// unit number. A unit that cannot be closed is reported with the condition its close gave and
+// its number and file name, without a system-message line; that severe report ends the
+// process, and the units after it stay as they are.
+void close_connected_units();
+
 }  // namespace jd

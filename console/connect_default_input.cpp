@@ -22,7 +22,7 @@ RuntimeCondition connect_default_input(UnitBlock& unit) {
       !for_read && c.handle == platform::standard_handle(platform::StandardStream::Input);
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
-  set_units_connected(true);
+  note_unit_connected();
   return kNoCondition;
 }
 

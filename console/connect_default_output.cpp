@@ -38,7 +38,7 @@ RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& sett
   }
   out.record_start = out.position = out.collected_length = 0;
   unit.connected = true;
-  set_units_connected(true);
+  note_unit_connected();
   return kNoCondition;
 }
 

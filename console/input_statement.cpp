@@ -3,11 +3,11 @@
 #include "console/connect_default_input.h"
 #include "console/perform_input_statement.h"
 #include "console/read_record.h"
+#include "console/report_io_failure.h"
 #include "console/scan_value.h"
 #include "console/store_value.h"
 #include "console/unit_table.h"
 #include "runtime/report_condition.h"
-#include "runtime/report_io_failure.h"
 
 namespace jd {
 namespace {

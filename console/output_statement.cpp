@@ -2,9 +2,9 @@
 
 #include "console/connect_default_output.h"
 #include "console/output_placement.h"
+#include "console/report_io_failure.h"
 #include "console/unit_table.h"
 #include "runtime/report_condition.h"
-#include "runtime/report_io_failure.h"
 
 namespace jd {
 namespace {

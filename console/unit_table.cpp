@@ -1,10 +1,12 @@
 #include "console/unit_table.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <new>
+
+#include "console/close_unit.h"
+#include "runtime/close_all_units.h"
 
 namespace jd {
 namespace {
@@ -13,8 +15,6 @@ std::map<std::int32_t, std::unique_ptr<UnitBlock>>& table() {
   static std::map<std::int32_t, std::unique_ptr<UnitBlock>> units;
   return units;
 }
-
-std::atomic<bool> g_units_connected{false};
 
 }  // namespace
 
@@ -43,13 +43,11 @@ std::vector<UnitBlock*> connected_units() {
   return units;
 }
 
-bool units_connected() { return g_units_connected; }
-void set_units_connected(bool connected) { g_units_connected = connected; }
-bool take_units_connected() { return g_units_connected.exchange(false); }
+void note_unit_connected() { note_units_connected(close_connected_units); }
 
 void forget_all_units() {
   table().clear();
-  g_units_connected = false;
+  forget_units_connected();
 }
 
 }  // namespace jd

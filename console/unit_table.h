@@ -18,12 +18,8 @@ UnitBlock* obtain_unit(std::int32_t number);
 // The connected units in increasing order of unit number.
 std::vector<UnitBlock*> connected_units();
 
-// Set when the run-time connects any unit; close_all_units works only while it is set.
-bool units_connected();
-void set_units_connected(bool connected);
-// Clears the flag and gives back whether it was set, in one step: of two threads that end the
-// run at once, only one finds it set.
-bool take_units_connected();
+// Tells the end of the run that a unit is connected, and how the units are closed.
+void note_unit_connected();
 
 // Forgets every unit (for tests that run several statements' worth of runs in one process).
 void forget_all_units();

@@ -1,23 +1,27 @@
 #include "runtime/close_all_units.h"
 
-#include "console/close_unit.h"
-#include "console/unit_table.h"
+#include <atomic>
+
 #include "runtime/exception_report_state.h"
-#include "runtime/report_condition.h"
-#include "runtime/report_io_failure.h"
 
 namespace jd {
+namespace {
+
+// Set while units are connected: the units-connected flag and the work that closes them.
+std::atomic<UnitsCloser> g_units_closer{nullptr};
+
+}  // namespace
+
+void note_units_connected(UnitsCloser close_units) { g_units_closer.store(close_units); }
+
+bool units_connected() { return g_units_closer.load() != nullptr; }
+
+void forget_units_connected() { g_units_closer.store(nullptr); }
 
 void close_all_units() {
   // The run-time keeps no counts of floating-point exceptions here, so the end of the run
   // has no summary to write.
-  if (!take_units_connected()) return;
-  for (UnitBlock* unit : connected_units()) {
-    RuntimeCondition failure = close_unit(*unit);
-    // A severe condition ends the process in the report; the units after this one stay
-    // as they are.
-    if (failure != kNoCondition) report_condition(failure, {unit->number, report_file_name(*unit)});
-  }
+  if (UnitsCloser close_units = g_units_closer.exchange(nullptr)) close_units();
   release_exception_report_state();
 }
 

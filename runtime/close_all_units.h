@@ -3,10 +3,22 @@
 
 namespace jd {
 
-// Closes the connected units in increasing order of unit number, then releases
-// ExceptionReportState. Does its work at most once per process: the units-connected flag is
-// cleared first, so a later call (or one from another thread) finds nothing to do. A unit
-// that cannot be closed is reported with the condition its close gave, which ends the process.
+// The work that closes the connected units: done by the units' own room, which also reports
+// a unit that cannot be closed (a severe report that ends the process).
+using UnitsCloser = void (*)();
+
+// Sets the units-connected flag, naming the work that closes the units at the end of the run.
+// The units call it whenever they connect one.
+void note_units_connected(UnitsCloser close_units);
+
+bool units_connected();
+
+// Clears the units-connected flag without closing anything (a harness that forgets its units).
+void forget_units_connected();
+
+// The floating-point summary (nothing to write in this program), the units' closing work when
+// the units-connected flag is set, then ExceptionReportState is released. The flag is cleared
+// first, in one step, so a later call (or one from another thread) finds nothing to do.
 void close_all_units();
 
 }  // namespace jd

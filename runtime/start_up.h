@@ -1,8 +1,6 @@
 // The process from its entry to its normal end.
 #pragma once
 
-#include "dialogue/jdconvert.h"
-
 namespace jd {
 
 using MainRoutine = void (*)();
@@ -12,8 +10,5 @@ using MainRoutine = void (*)();
 // routine returns or the region is left after a program exception, or with the status of
 // the condition, event or exception that ended it first.
 [[noreturn]] void start_program(MainRoutine main_routine);
-
-// The program's entry: the start-up above around the dialogue.
-[[noreturn]] inline void start_program() { start_program(JDCONVERT); }
 
 }  // namespace jd

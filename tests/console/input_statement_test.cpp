@@ -13,6 +13,7 @@
 #include "console/read_record.h"
 #include "console/unit_table.h"
 #include "input_fixture.h"
+#include "runtime/close_all_units.h"
 
 namespace jd {
 namespace {

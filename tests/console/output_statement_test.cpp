@@ -11,6 +11,7 @@
 
 #include "console/close_unit.h"
 #include "console/unit_table.h"
+#include "runtime/close_all_units.h"
 #include "support/run_program.h"
 
 namespace jd {

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "child_process.h"
 #include "runtime/emit_report_text.h"
 #include "runtime/error_stream.h"
 #include "runtime/system_message_line.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 namespace jd {

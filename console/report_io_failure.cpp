@@ -1,4 +1,4 @@
-#include "runtime/report_io_failure.h"
+#include "console/report_io_failure.h"
 
 #include <string>
 #include <utility>
