@@ -1,7 +1,5 @@
 #include "runtime/exception_report_state.h"
 
-#include <atomic>
-
 namespace jd {
 namespace {
 
@@ -17,7 +15,9 @@ ExceptionReportState* exception_report_state() { return g_state.load(); }
 
 void create_exception_report_state() {
   if (g_state.load() != nullptr) return;
-  g_storage = ExceptionReportState{};
+  g_storage.current_context = nullptr;
+  g_storage.keep_running = false;
+  g_storage.passed_on = false;
   g_state.store(&g_storage);
 }
 
