@@ -6,6 +6,7 @@
 // ending that comes while the first one runs: the first decides.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <string>
 #include <vector>
@@ -193,9 +194,10 @@ const std::string kEndOfInputReport = report::kBrokenPipe + report::kEndOfInput;
 TEST(SecondEnding, AnEventWhileTheMainThreadEndsLeavesItsStatus) {
   RunOptions o = with_a_full_output_pipe();
   RunningProgram program(o);
-  ASSERT_TRUE(program.wait_until_asleep_after(report::kCorrelation));
+  ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, report::kCorrelation));
   program.signal(SIGINT);
-  ASSERT_TRUE(program.wait_until_asleep_after("(200)"));
+  ASSERT_TRUE(
+      program.watch_until([&] { return program.err().find("(200)") != std::string::npos; }));
   program.release_output();
   RunResult r = program.finish();
   EXPECT_TRUE(report::is_reports(r.err, {{kEndOfInputReport}, {event_line("control-C"), false}}));
@@ -223,12 +225,13 @@ TEST(SecondEnding, WhatTheMainThreadMeetsWhileAnEventEndsLeavesTheEventsStatus) 
     RunningProgram program(o);
     ASSERT_TRUE(program.wait_until_waiting_for_input());
     program.signal(SIGINT);
-    ASSERT_TRUE(program.wait_until_asleep_after("(200)"));
+    ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, "(200)"));  // the event's records
     if (c.fault != 0)
       program.signal(c.fault);
     else
       program.close_input();
-    ASSERT_TRUE(program.wait_until_asleep_after(report::kCorrelation));
+    ASSERT_TRUE(program.watch_until(
+        [&] { return program.err().find(report::kCorrelation) != std::string::npos; }));
     program.release_output();
     RunResult r = program.finish();
     EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}, c.report}));

@@ -1,6 +1,7 @@
 #include "support/process_state.h"
 
 #include <dirent.h>
+#include <sys/syscall.h>
 
 #include <chrono>
 #include <fstream>
@@ -14,12 +15,30 @@ namespace {
 
 std::string proc(pid_t pid) { return "/proc/" + std::to_string(pid); }
 
+std::string contents(const std::string& path) {
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 // The state letter of a /proc stat file ('?' when it cannot be read).
 char state_in(const std::string& stat_path) {
-  std::ifstream stat(stat_path);
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string text = contents(stat_path);
   std::size_t after_name = text.rfind(") ");
   return after_name == std::string::npos ? '?' : text[after_name + 2];
+}
+
+// The number of the system call a task is in, as its syscall file shows it; -1 while it runs
+// or is outside one.
+long system_call_in(const std::string& task) {
+  std::string text = contents(task + "/syscall");
+  if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+  return std::stol(text);
+}
+
+// Asleep in the call: the call seen on both sides of the state, so that it did not change.
+bool sleeps_in(const std::string& task, long system_call) {
+  return system_call_in(task) == system_call && state_in(task + "/stat") == 'S' &&
+         system_call_in(task) == system_call;
 }
 
 std::vector<std::string> threads_of(pid_t pid) {
@@ -38,13 +57,18 @@ int thread_count(pid_t pid) { return static_cast<int>(threads_of(pid).size()); }
 
 char main_thread_state(pid_t pid) { return state_in(proc(pid) + "/stat"); }
 
-bool asleep_in_a_read(pid_t pid) { return thread_count(pid) == 2 && main_thread_state(pid) == 'S'; }
+bool main_thread_sleeps_in(pid_t pid, long system_call) {
+  return sleeps_in(proc(pid), system_call);
+}
 
-bool all_threads_asleep(pid_t pid) {
-  const std::vector<std::string> threads = threads_of(pid);
-  for (const std::string& thread : threads)
-    if (state_in(proc(pid) + "/task/" + thread + "/stat") != 'S') return false;
-  return !threads.empty();
+bool a_thread_sleeps_in(pid_t pid, long system_call) {
+  for (const std::string& thread : threads_of(pid))
+    if (sleeps_in(proc(pid) + "/task/" + thread, system_call)) return true;
+  return false;
+}
+
+bool asleep_in_a_read(pid_t pid) {
+  return thread_count(pid) == 2 && main_thread_sleeps_in(pid, SYS_read);
 }
 
 bool has_ended(pid_t pid) {

@@ -11,12 +11,14 @@ int thread_count(pid_t pid);
 // The state of its main thread as /proc shows it ('R', 'S', 'Z', ...); '?' when it is gone.
 char main_thread_state(pid_t pid);
 
-// The run-time's two threads are there and the main thread sleeps: in a read of its input,
-// when nothing else can make it wait.
-bool asleep_in_a_read(pid_t pid);
+// True when the main thread (or, for a_thread_sleeps_in, any thread) sleeps inside the system
+// call of that number (SYS_read, SYS_write, ...): blocked there, not merely passing through.
+bool main_thread_sleeps_in(pid_t pid, long system_call);
+bool a_thread_sleeps_in(pid_t pid, long system_call);
 
-// Every thread of the process sleeps.
-bool all_threads_asleep(pid_t pid);
+// The run-time's two threads are there and the main thread sleeps in a read: it waits for
+// input.
+bool asleep_in_a_read(pid_t pid);
 
 // True when it has ended (a zombie not yet reaped, or gone).
 bool has_ended(pid_t pid);

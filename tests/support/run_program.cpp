@@ -331,9 +331,10 @@ void RunningProgram::wait_until_ended() {
   }
 }
 
-bool RunningProgram::wait_until_asleep_after(std::string_view text) {
-  return watch_until(
-      [&] { return err_.find(text) != std::string::npos && all_threads_asleep(pid_); });
+bool RunningProgram::wait_until_asleep_in(long system_call, std::string_view text) {
+  return watch_until([&] {
+    return err_.find(text) != std::string::npos && a_thread_sleeps_in(pid_, system_call);
+  });
 }
 
 RunResult RunningProgram::finish() {

@@ -99,9 +99,9 @@ class RunningProgram {
   bool wait_until_waiting_or_ended();
   // Until the program has ended (or the time limit killed it), its input left as it is.
   void wait_until_ended();
-  // Until every thread of the program sleeps (in a read, a write that cannot go on, or the
-  // wait for console events) and `text` has reached its standard error.
-  bool wait_until_asleep_after(std::string_view text);
+  // Until `text` has reached its standard error and a thread of the program sleeps in the
+  // system call `system_call` (SYS_write: a write that cannot go on).
+  bool wait_until_asleep_in(long system_call, std::string_view text);
 
   const std::string& out() const { return out_; }  // what the pipes brought so far
   const std::string& err() const { return err_; }
