@@ -1,13 +1,40 @@
 #include "runtime/report_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/page_memory.h"
 #include "runtime/format_message.h"
 
 namespace jd {
+namespace {
 
-ReportMemory system_report_memory() { return {platform::obtain_pages, platform::release_pages}; }
+// Each thread keeps one report buffer of its own, so that two threads can report at once. A
+// second report on the same thread while the first is built (a fault inside a report), or a
+// line too long for the buffer, takes pages from the system.
+struct ReservedBuffer {
+  char bytes[kReportBufferSize];
+  bool taken = false;
+};
+thread_local ReservedBuffer t_reserved;
+
+char* obtain_reserved(std::size_t size) {
+  if (t_reserved.taken || size > sizeof t_reserved.bytes) return platform::obtain_pages(size);
+  t_reserved.taken = true;
+  std::memset(t_reserved.bytes, 0, size);
+  return t_reserved.bytes;
+}
+
+void release_reserved(char* memory, std::size_t size) {
+  if (memory == t_reserved.bytes)
+    t_reserved.taken = false;
+  else
+    platform::release_pages(memory, size);
+}
+
+}  // namespace
+
+ReportMemory reserved_report_memory() { return {obtain_reserved, release_reserved}; }
 
 ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> values,
                        ReportMemory memory)

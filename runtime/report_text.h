@@ -17,9 +17,9 @@ struct ReportMemory {
   void (*release)(char* memory, std::size_t size);
 };
 
-// Pages from the system, not the heap: a report may be written in a signal handler that
-// interrupted the heap.
-ReportMemory system_report_memory();
+// Not the heap: a report may be written in a signal handler that interrupted it. The
+// thread's own reserved report buffer, else pages from the system.
+ReportMemory reserved_report_memory();
 
 // The report line of a condition, in the report buffer (16384 bytes, or that much beyond
 // the line when the line alone does not fit in it). When that buffer cannot be obtained the
@@ -28,7 +28,7 @@ ReportMemory system_report_memory();
 class ReportText {
  public:
   ReportText(RuntimeCondition value, std::span<const ReportValue> values,
-             ReportMemory memory = system_report_memory());
+             ReportMemory memory = reserved_report_memory());
   ~ReportText() { release(); }
   ReportText(const ReportText&) = delete;
   ReportText& operator=(const ReportText&) = delete;
