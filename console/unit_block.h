@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_type.h"
 #include "platform/handle.h"
 #include "runtime/runtime_condition.h"
 
@@ -76,6 +77,9 @@ struct UnitBlock {
   std::int32_t number = 0;
   std::string file_name;  // at most kFileNameCapacity characters
   platform::Handle handle = platform::kNoHandle;
+  // The kind of file the handle is, asked once when the unit is connected: a descriptor's
+  // type cannot change while it is open. The reading and writing rules consult this.
+  platform::FileType file_type = platform::FileType::Unknown;
   std::uint32_t last_system_error = 0;  // the errno of the last failed system call, 0 when none
   RecordKind record_kind = RecordKind::LfStream;
   bool connected = false;
