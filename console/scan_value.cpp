@@ -187,12 +187,12 @@ class Scanner {
 
   RuntimeCondition append_text(char c, std::size_t& length) {
     if (length == kLongestText) return condition::kSyntaxError;
-    scan_.value_buffer[length++] = c;
+    in_.value_buffer[length++] = c;
     return kNoCondition;
   }
 
   void set_text(ValueClass value_class, std::size_t length) {
-    scan_.value = scan_.value_buffer.data();
+    scan_.value = in_.value_buffer.get();
     scan_.value_length = length;
     scan_.value_class = value_class;
   }
@@ -241,16 +241,10 @@ class Scanner {
 
 }  // namespace
 
-RuntimeCondition obtain_value_buffer(ValueScan& scan) {
-  try {
-    scan.value_buffer.assign(kValueBufferSize, '\0');
-  } catch (const std::bad_alloc&) {
-    return condition::kNoMemory;
-  }
-  return kNoCondition;
+RuntimeCondition obtain_value_buffer(InputFields& in) {
+  if (in.value_buffer == nullptr) in.value_buffer.reset(new (std::nothrow) char[kValueBufferSize]);
+  return in.value_buffer == nullptr ? condition::kNoMemory : kNoCondition;
 }
-
-void release_value_buffer(ValueScan& scan) { std::vector<char>().swap(scan.value_buffer); }
 
 void scan_value(UnitBlock& unit, ItemKind kind) {
   ValueScan& scan = unit.input.scan;
