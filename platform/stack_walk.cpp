@@ -1,7 +1,6 @@
 #include "platform/stack_walk.h"
 
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <limits.h>
 #include <link.h>
 #include <unistd.h>
@@ -16,17 +15,49 @@ namespace {
 
 char g_program_path[PATH_MAX];
 
-// The unwinder is loaded on the first walk; doing that at start-up keeps the report path,
-// which may run in a signal handler, from loading libraries. The program's path is read
-// then too.
-struct PrepareWalker {
-  PrepareWalker() {
-    void* frame[1];
-    ::backtrace(frame, 1);
+// The program's path is read at start-up, while the executable is surely the one running.
+struct ReadProgramPath {
+  ReadProgramPath() {
     ssize_t n = ::readlink("/proc/self/exe", g_program_path, sizeof g_program_path - 1);
     g_program_path[n > 0 ? n : 0] = '\0';
   }
-} const g_prepare_walker;
+} const g_read_program_path;
+
+// The walk goes through the unwinder that the program is linked with, which needs no
+// preparation and loads nothing, so a report in a signal handler may walk; the system's
+// backtrace() would load its own unwinder on its first call.
+struct Walk {
+  void** addresses;
+  int capacity;
+  int count;  // -1 while the walk's own frame is passed
+  _Unwind_Word frame_address;
+};
+
+_Unwind_Reason_Code take_frame(_Unwind_Context* context, void* data) {
+  Walk& walk = *static_cast<Walk*>(data);
+  if (walk.count >= 0) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the unwinder gives code addresses as integers
+    walk.addresses[walk.count] = reinterpret_cast<void*>(_Unwind_GetIP(context));
+    const _Unwind_Word frame_address = _Unwind_GetCFA(context);
+    // The same frame twice: the unwinder makes no progress.
+    if (walk.count > 0 && walk.addresses[walk.count - 1] == walk.addresses[walk.count] &&
+        frame_address == walk.frame_address)
+      return _URC_END_OF_STACK;
+    walk.frame_address = frame_address;
+  }
+  return ++walk.count == walk.capacity ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// The return addresses of the calls that led to the caller, innermost first, at most
+// `capacity`: the list that backtrace() gives.
+[[gnu::noinline]] int walk_stack(void** addresses, int capacity) {
+  Walk walk{addresses, capacity, -1, 0};
+  if (capacity <= 0) return 0;
+  _Unwind_Backtrace(take_frame, &walk);
+  // The unwinder may give a null address above the outermost frame.
+  if (walk.count > 1 && addresses[walk.count - 1] == nullptr) --walk.count;
+  return walk.count > 0 ? walk.count : 0;
+}
 
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
@@ -45,12 +76,11 @@ bool same_routine(const void* return_address, const void* b) {
 const char* program_path() { return g_program_path; }
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
-  int n = ::backtrace(addresses_, static_cast<int>(kCapacity + 1));
+  int n = walk_stack(addresses_, static_cast<int>(kCapacity + 1));
   if (n <= 1) return;
   captured_ = static_cast<std::size_t>(n);
   count_ = captured_ > kCapacity ? kCapacity : captured_;
-  // The list begins inside this constructor (or deeper, when the system's walker is wrapped);
-  // the walk begins with the constructor's caller.
+  // The list begins inside this constructor; the walk begins with the constructor's caller.
   const void* caller = __builtin_return_address(0);
   std::size_t own_frames = 1;
   for (std::size_t i = 0; i < count_; ++i) {

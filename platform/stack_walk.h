@@ -39,7 +39,7 @@ class StackWalk {
   void describe(std::size_t index, StackFrame& frame) const;
 
   void* addresses_[kCapacity + 1];
-  std::size_t captured_ = 0;  // what the system's walker gave, one more than the frames used
+  std::size_t captured_ = 0;  // what the walk gave, one more than the frames used
   std::size_t count_ = 0;     // frames that can be stepped to
   std::size_t next_ = 0;
   const ExceptionContext* context_ = nullptr;
