@@ -68,6 +68,14 @@ bool depends_on(const std::string& depends, const std::string& package) {
   return std::regex_search(depends, named);
 }
 
+// Whether the program loads the shared C++ run-time, as the system's loader lists it.
+bool loads_libstdcxx(const std::string& program) {
+  std::string ldd = required_tool("ldd");
+  RunResult listed = run_tool(ldd, {program});
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  return listed.out.find("libstdc++.so") != std::string::npos;
+}
+
 TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
   std::string cpack = required_tool("cpack");
   std::string dpkg_deb = required_tool("dpkg-deb");
@@ -96,10 +104,11 @@ TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
     EXPECT_EQ(architecture, first_line(run_tool(dpkg, {"--print-architecture"}).out));
   }
 
-  // Depends is computed from the libraries the program links, not written by hand.
+  // Depends is computed from the libraries the program links, not written by hand: the C
+  // library always, the C++ run-time only when the program loads it rather than holding it.
   std::string depends = control_field(dpkg_deb, deb, "Depends");
   EXPECT_TRUE(depends_on(depends, "libc6")) << depends;
-  EXPECT_TRUE(depends_on(depends, "libstdc++6")) << depends;
+  EXPECT_EQ(depends_on(depends, "libstdc++6"), loads_libstdcxx(JDCONVERT_PROGRAM)) << depends;
 
   std::string root = out.path + "/root";
   RunResult extracted = run_tool(dpkg_deb, {"-x", deb, root});
