@@ -7,21 +7,16 @@
 #include <unwind.h>
 
 #include <initializer_list>
+#include <string_view>
 
 #include "platform/file_io.h"
 
 namespace jd::platform {
 namespace {
 
-char g_program_path[PATH_MAX];
-
-// The program's path is read at start-up, while the executable is surely the one running.
-struct ReadProgramPath {
-  ReadProgramPath() {
-    ssize_t n = ::readlink("/proc/self/exe", g_program_path, sizeof g_program_path - 1);
-    g_program_path[n > 0 ? n : 0] = '\0';
-  }
-} const g_read_program_path;
+// The system marks the link of an executable that has been removed or replaced since it
+// started (as a package upgrade does); the path is still the one the program ran from.
+constexpr std::string_view kRemovedMark = " (deleted)";
 
 // The walk goes through the unwinder that the program is linked with, which needs no
 // preparation and loads nothing, so a report in a signal handler may walk; the system's
@@ -73,7 +68,13 @@ bool same_routine(const void* return_address, const void* b) {
 
 }  // namespace
 
-const char* program_path() { return g_program_path; }
+std::size_t read_program_path(char* path, std::size_t capacity) {
+  ssize_t n = ::readlink("/proc/self/exe", path, capacity - 1);
+  std::string_view link(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (link.ends_with(kRemovedMark)) link.remove_suffix(kRemovedMark.size());
+  path[link.size()] = '\0';
+  return link.size();
+}
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
   int n = walk_stack(addresses_, static_cast<int>(kCapacity + 1));
@@ -124,8 +125,10 @@ bool StackWalk::step(StackFrame& frame) {
   void* where = reinterpret_cast<void*>(frame.instruction_address);
   if (::dladdr1(where, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0) {
     frame.in_program_image = module != nullptr && module->l_name[0] == '\0';
-    if (frame.in_program_image && g_program_path[0] != '\0')
-      frame.module_path = g_program_path;
+    if (frame.in_program_image && program_path_length_ == kPathNotRead)
+      program_path_length_ = read_program_path(program_path_, sizeof program_path_);
+    if (frame.in_program_image && program_path_length_ > 0)
+      frame.module_path = program_path_;
     else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0')
       frame.module_path = info.dli_fname;
   }
