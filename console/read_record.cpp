@@ -30,7 +30,7 @@ bool on_standard_input(const UnitBlock& unit) {
 // output owes is written before the read.
 RuntimeCondition write_owed_line_end_first(const UnitBlock& unit) {
   if (!platform::same_name(unit.file_name, "CONIN$")) return kNoCondition;
-  if (platform::file_type(unit.handle) != platform::FileType::Character) return kNoCondition;
+  if (unit.file_type != platform::FileType::Character) return kNoCondition;
   UnitBlock* output = find_unit(kDefaultOutputUnit);
   if (output == nullptr || !output->connected || !output->owed_line_end) return kNoCondition;
   if (!platform::same_name(output->file_name, "CONOUT$")) return kNoCondition;
@@ -78,7 +78,7 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
     end_record_at(unit.input, filled, filled);
     return kNoCondition;
   }
-  if (platform::file_type(unit.handle) == platform::FileType::Pipe)
+  if (unit.file_type == platform::FileType::Pipe)
     unit.last_system_error = static_cast<std::uint32_t>(platform::broken_pipe_code());
   return condition::kEndOfFile;
 }
@@ -89,7 +89,7 @@ RuntimeCondition read_line(UnitBlock& unit) {
   // The reading mode follows the descriptor: the standard input (FOR_READ=CONIN$ included)
   // is read a byte at a time unless it is a terminal, so nothing beyond the record is taken.
   const bool byte_at_a_time =
-      on_standard_input(unit) && platform::file_type(unit.handle) != platform::FileType::Character;
+      on_standard_input(unit) && unit.file_type != platform::FileType::Character;
   std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
   std::size_t filled = in.read_ahead_count;
   in.read_ahead_start = in.read_ahead_count = 0;
