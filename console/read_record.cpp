@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/system_error.h"
 #include "platform/terminal_hangup.h"
+#include "platform/terminal_input.h"
 
 namespace jd {
 namespace {
@@ -96,7 +97,9 @@ RuntimeCondition read_line(UnitBlock& unit) {
     if (filled == in.record.size() && !double_record_buffer(in.record))
       return condition::kInputRecordTooLong;
     std::size_t ask = byte_at_a_time ? 1 : in.record.size() - filled;
-    platform::IoResult got = platform::read_from(unit.handle, in.record.data() + filled, ask);
+    char* into = in.record.data() + filled;
+    platform::IoResult got = byte_at_a_time ? platform::read_from(unit.handle, into, ask)
+                                            : platform::read_next_bytes(unit.handle, into, ask);
     if (platform::read_may_be_aborted(unit.handle, got)) {
       // A console event (the terminal hanging up) ends the process on its own thread.
       platform::yield_processor();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/event_end.h"
+#include "platform/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -18,6 +19,7 @@ ProcessEnding g_diverted_ending = nullptr;
 void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
 
 void end_process(std::uint32_t status) {
+  put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
   // From a thread other than the main one (a report on the console-event thread), exit()
   // would destroy the objects of static storage while the main thread may still use them.
@@ -26,6 +28,7 @@ void end_process(std::uint32_t status) {
 }
 
 void end_process_at_once(std::uint32_t status) {
+  put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
   ::_exit(static_cast<int>(status & 0xFFu));
 }

@@ -6,7 +6,8 @@
 namespace jd::platform {
 
 // Ends the process with the standard library's end-of-process work (exit handlers,
-// streams flushed). A status wider than 8 bits ends with its low 8 bits.
+// streams flushed). A status wider than 8 bits ends with its low 8 bits. Like every ending
+// of the process, it first puts back the modes of a terminal that the line editor changed.
 [[noreturn]] void end_process(std::uint32_t status);
 
 // Ends the process at once, without the standard library's end-of-process work.
