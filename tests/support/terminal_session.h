@@ -2,7 +2,9 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,12 @@ struct TerminalOptions {
   bool error_to_pipe = true;      // standard error to a pipe of its own, else to the terminal
   bool output_to_pipe = false;    // standard output to a pipe, else to the terminal
   bool ignore_interrupt = false;  // start the program with SIGINT ignored, as nohup does
+  // Standard output to a second terminal of its own, read back as `out`: the program writes
+  // to a terminal, and its bytes are not mixed with the echo of what is typed.
+  bool output_to_terminal = false;
+  // The program runs as a shell's job: in a process group of its own that is the terminal's
+  // foreground, under a session leader that waits for it, so that the stop signal stops it.
+  bool job_control = false;
   std::string program = JDCONVERT_PROGRAM;
 };
 
@@ -34,21 +42,33 @@ class TerminalSession {
   // Closes the terminal, as when its window goes away.
   void hang_up();
   // Waits for the program to end; the result holds the terminal's text as `out` (unless
-  // stdout went to a pipe) and the error pipe's bytes as `err`.
+  // stdout went elsewhere) and the error pipe's bytes as `err`.
   RunResult finish(int timeout_ms = 10000);
 
   const std::string& screen() const { return screen_; }
-  pid_t pid() const { return pid_; }
+  // The program's process (under job control, not its session leader's).
+  pid_t pid() const { return program_pid_; }
+
+  // The terminal's modes before the program started, and now (also after it has ended);
+  // nothing once the terminal has hung up.
+  const termios& modes_at_start() const { return modes_at_start_; }
+  std::optional<termios> modes() const;
 
  private:
   void pump(int timeout_ms);
   int master_ = -1;
+  int observer_ = -1;  // a second descriptor of the terminal, for its modes after the end
   int err_fd_ = -1;
   int out_fd_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;  // the child that is waited for
+  pid_t program_pid_ = -1;
+  termios modes_at_start_{};
   std::string screen_;
   std::string err_;
   std::string out_;
 };
+
+// Whether two sets of terminal modes are the same: flags, control characters and speeds.
+bool same_modes(const termios& a, const termios& b);
 
 }  // namespace jdtest
