@@ -161,9 +161,9 @@ void TerminalSession::pump(int timeout_ms) {
   }
 }
 
-bool TerminalSession::wait_for(std::string_view text, int timeout_ms) {
+bool TerminalSession::wait_for(std::string_view text, int timeout_ms, std::size_t from) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (screen_.find(text) == std::string::npos && out_.find(text) == std::string::npos) {
+  while (screen_.find(text, from) == std::string::npos && out_.find(text) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now())
                     .count();

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Reads the terminal until what it showed contains `text`; false after the timeout.
-  bool wait_for(std::string_view text, int timeout_ms = 10000);
+  // Reads the terminal until what it showed contains `text` (on the screen, from its byte
+  // `from` on); false after the timeout.
+  bool wait_for(std::string_view text, int timeout_ms = 10000, std::size_t from = 0);
   // Types bytes at the keyboard ("2007\n", or "\x03" for the interrupt key).
   void type(std::string_view bytes);
   // Closes the terminal, as when its window goes away.
