@@ -1,6 +1,7 @@
 # The Debian package: `make package`, or `cpack` in the build directory, gives
 # jdconvert_<version>_<architecture>.deb with the program and its manual page.
-# Depends is computed by dpkg-shlibdeps from the shared libraries the program links.
+# Depends is computed by dpkg-shlibdeps from the shared libraries the program links, and
+# names libedit2 as well: the line editor is loaded with dlopen, which dpkg-shlibdeps cannot see.
 set(JDCONVERT_MAINTAINER "jdconvert developers <jdconvert@localhost>"
     CACHE STRING "Maintainer named in the Debian package")
 
@@ -22,5 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${JDCONVERT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libedit2")
 
 include(CPack)

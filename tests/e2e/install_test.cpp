@@ -96,10 +96,12 @@ TEST(Package, IsADebianPackageOfTheProgramAndItsManualPage) {
     EXPECT_EQ(architecture, first_line(run_tool(dpkg, {"--print-architecture"}).out));
   }
 
-  // Depends is computed from the libraries the program links, not written by hand.
+  // Depends is computed from the libraries the program links, and names the line editor's
+  // library, which the program loads only when a line is edited.
   std::string depends = control_field(dpkg_deb, deb, "Depends");
   EXPECT_TRUE(depends_on(depends, "libc6")) << depends;
   EXPECT_TRUE(depends_on(depends, "libstdc++6")) << depends;
+  EXPECT_TRUE(depends_on(depends, "libedit2")) << depends;
 
   std::string root = out.path + "/root";
   RunResult extracted = run_tool(dpkg_deb, {"-x", deb, root});
