@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -30,15 +29,6 @@ constexpr const char* kEndOfFileKey = "\x04";
 
 // 15 October 2007, 12:30:00.
 const std::string kResult = std::string(says::kResultLabel) + field(3, "2454389.02083333", 5);
-
-// A directory that is removed when the test ends.
-struct ScratchDirectory {
-  std::string path = make_temporary_directory();
-  ~ScratchDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 TerminalOptions editing_terminal(std::map<std::string, std::string> environment = {}) {
   TerminalOptions options;
@@ -265,17 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                    SIGSEGV}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The program's main thread: its state letter in /proc.
-char state_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t after_name = text.rfind(") ");
-  return after_name == std::string::npos ? '?' : text[after_name + 2];
-}
-
 bool reaches_state(pid_t pid, char state) {
   for (int i = 0; i < 1000; ++i) {
-    if (state_of(pid) == state) return true;
+    if (main_thread_state(pid) == state) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

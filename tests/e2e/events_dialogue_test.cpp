@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,17 +123,11 @@ int thread_count(pid_t pid) {
   }
   return count;
 }
-char main_thread_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t after_name = text.rfind(") ");
-  return after_name == std::string::npos ? '?' : text[after_name + 2];
-}
 
 // Waits until the run-time waits for console events and the main thread waits for input.
 bool waiting_for_an_answer(pid_t pid) {
   for (int i = 0; i < 1000; ++i) {
-    if (thread_count(pid) == 2 && main_thread_state(pid) == 'S') return true;
+    if (thread_count(pid) == 2 && jdtest::main_thread_state(pid) == 'S') return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

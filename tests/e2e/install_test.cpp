@@ -15,15 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A directory that is removed when the test ends.
-struct ScratchDirectory {
-  std::string path = make_temporary_directory();
-  ~ScratchDirectory() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 std::string required_tool(const std::string& name) {
   std::string path = find_on_path(name);
   if (path.empty()) ADD_FAILURE() << name << " is not installed (scripts/install-deps)";

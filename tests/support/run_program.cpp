@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -150,6 +151,20 @@ std::string make_temporary_directory() {
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/jdconvert-test-XXXXXX";
   check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
   return tmpl;
+}
+
+ScratchDirectory::ScratchDirectory() : path(make_temporary_directory()) {}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+char main_thread_state(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t after_name = text.rfind(") ");
+  return after_name == std::string::npos ? '?' : text[after_name + 2];
 }
 
 std::string read_file(const std::string& path) {
