@@ -176,6 +176,27 @@ TEST(HangUpWhileEditing, EndsAsWindowClose) {
   }
 }
 
+// The signals the process catches, from /proc (bit n-1 for signal n).
+unsigned long long caught_signals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  return ~0ull;
+}
+
+// The console events keep coming through the run-time's own thread: the editor handles
+// none of their signals, so the interrupt key's rule still finds no handler of the program.
+TEST(EditorSignals, NoHandlerForTheConsoleEventsSignals) {
+  TerminalSession session(editing_terminal());
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "2", from));
+  ASSERT_TRUE(session.wait_for("2", 10000, from));
+  unsigned long long caught = caught_signals(session.pid());
+  for (int event_signal : {SIGINT, SIGQUIT, SIGHUP})
+    EXPECT_EQ(caught & (1ull << (event_signal - 1)), 0u) << "signal " << event_signal;
+  EXPECT_NE(caught & (1ull << (SIGCONT - 1)), 0u) << "the line is not drawn again after fg";
+}
+
 // Started with the interrupt ignored (as under nohup), the interrupt key changes nothing
 // while a line is edited either.
 TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
