@@ -26,12 +26,16 @@ bool is_default(int signal_number) {
   return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
 }
 
-// Only the terminal's foreground may set its modes; a job continued in the background
-// meets its terminal again when it is brought to the foreground, which continues it again.
+// Only the terminal's foreground may set its modes and draw on it; a job continued in the
+// background meets its terminal again when it is brought to the foreground, which continues
+// it once more.
+bool editing_in_the_foreground() {
+  return g_line_edited.load() && g_editing_noted.load() && ::tcgetpgrp(g_terminal) == ::getpgrp();
+}
+
 void enter_editing_modes() {
-  if (!g_line_edited.load() || !g_editing_noted.load()) return;
   set_terminal_modes_changed(true);
-  if (::tcgetpgrp(g_terminal) == ::getpgrp()) ::tcsetattr(g_terminal, TCSANOW, &g_editing);
+  ::tcsetattr(g_terminal, TCSANOW, &g_editing);
 }
 
 // The stop key's own default action, with the found modes on the terminal meanwhile. In an
@@ -49,13 +53,13 @@ void on_stop(int) {
   pthread_sigmask(SIG_UNBLOCK, &just_stop, nullptr);
   ::raise(SIGTSTP);
   sigaction(SIGTSTP, &g_on_stop, nullptr);
-  enter_editing_modes();
+  if (editing_in_the_foreground()) enter_editing_modes();
   errno = saved_errno;
 }
 
 void on_continue(int) {
   const int saved_errno = errno;
-  if (g_line_edited.load()) {
+  if (editing_in_the_foreground()) {
     enter_editing_modes();
     const char wake = 0;
     [[maybe_unused]] ssize_t written = ::write(g_continued[1], &wake, 1);

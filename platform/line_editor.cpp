@@ -89,7 +89,7 @@ int next_byte(Editor& e, char& byte) {
       return -1;
     }
     if (process_is_ending()) put_back_terminal_modes();
-    if (take_continuation()) redraw_line(e);
+    if (watch[1].revents != 0 && take_continuation()) redraw_line(e);
     if (watch[0].revents == 0) continue;
     ssize_t n = ::read(e.terminal, &byte, 1);
     if (n >= 0) return static_cast<int>(n);
