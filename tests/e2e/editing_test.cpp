@@ -208,8 +208,7 @@ TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
   ASSERT_TRUE(session.wait_for("20", 10000, from));
   session.type("\x03");
   session.type("07\r");
-  ASSERT_TRUE(session.wait_for(says::kMonth, 10000, from)) << session.screen();
-  session.type(kEndOfFileKey);
+  ASSERT_TRUE(answer(session, says::kMonth, kEndOfFileKey, from)) << session.screen();
   RunResult r = session.finish();
   EXPECT_EQ(first_line(r.err), kEndOfInputReport);
   EXPECT_EQ(r.exit_status, 24);
