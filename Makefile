@@ -1,26 +1,96 @@
-# The two commands of the README: `make run` and `make test`.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?=
+# jdconvert's make targets; `make help` lists them. Each target first has scripts/install-deps
+# check what it needs (and install it, as root); nothing else touches the system.
+#
+# Two kinds of build directory:
+#   $(RELEASE_BUILD)  the program as users build it (run, build, install, uninstall, package):
+#                     optimised and hardened, CXXFLAGS and LDFLAGS from the environment honoured
+#                     on the first configure, warnings not fatal, no tests (no GoogleTest needed)
+#   $(BUILD), $(ASAN_BUILD)  the project's own builds (test, lint, differential, exhaustive):
+#                     every warning an error, with the tests
+BUILD         ?= build
+ASAN_BUILD    ?= build-asan
+RELEASE_BUILD ?= build-release
+JOBS          ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS   ?=
+PREFIX        ?= /usr/local
+# The package's maintainer: `make package MAINTAINER="Name <address>"`.
+MAINTAINER    ?=
 
-.PHONY: all run test build build-asan deps bench fuzz differential exhaustive clean lint lint-format lint-tidy
+.PHONY: all help run build install uninstall package test configure-tests build-tests build-asan \
+        bench fuzz differential exhaustive clean lint lint-format lint-tidy
 
 all: build
 
-deps:
-	@scripts/install-deps
+help:
+	@echo 'make run          build the program and start it on this terminal'
+	@echo 'make build        build the program ($(RELEASE_BUILD)/jdconvert), without the tests'
+	@echo 'make install      install the program and its manual pages under PREFIX ($(PREFIX))'
+	@echo 'make uninstall    remove what the last `make install` installed'
+	@echo 'make package      build the Debian package $(RELEASE_BUILD)/jdconvert_<version>_<arch>.deb'
+	@echo '                  (MAINTAINER="Name <address>" names its maintainer)'
+	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
+	@echo 'make lint         clang-format and clang-tidy over the code'
+	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
+	@echo 'make bench        benchmark figures'
+	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
+	@echo 'make exhaustive   every finite single-precision number read back'
+	@echo 'make clean        remove the build directories'
 
-$(BUILD)/Makefile: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# --- The program, as users build it -------------------------------------------------------
 
-build: $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS)
+$(RELEASE_BUILD)/Makefile:
+	@scripts/install-deps build
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DJDCONVERT_TESTS=OFF $(CMAKE_FLAGS)
+
+build: $(RELEASE_BUILD)/Makefile
+	@scripts/install-deps build
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target jdconvert
 
 # Starts the program attached to this terminal.
-run: $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS) --target jdconvert
-	@$(BUILD)/jdconvert
+run: build
+	@$(RELEASE_BUILD)/jdconvert
+
+# `make install PREFIX=...` puts the program in $(PREFIX)/bin and its manual pages in
+# $(PREFIX)/share/man/man1 and $(PREFIX)/share/man/it/man1.
+install: build
+	cmake --install $(RELEASE_BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DMANIFEST=$(RELEASE_BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+
+package: $(RELEASE_BUILD)/Makefile
+	@scripts/install-deps package
+	$(if $(MAINTAINER),cmake -S . -B $(RELEASE_BUILD) "-DJDCONVERT_MAINTAINER=$(MAINTAINER)")
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target deb
+
+# --- The project's own builds ---------------------------------------------------------------
+
+# Configured with the tests when GoogleTest is there (make lint needs only its compile
+# database); the targets that run tests configure it with them.
+$(BUILD)/Makefile:
+	@scripts/install-deps build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS)
+
+configure-tests:
+	@scripts/install-deps test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDCONVERT_WERROR=ON \
+	  -DJDCONVERT_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+
+build-tests: configure-tests
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(ASAN_BUILD)/Makefile:
+	@scripts/install-deps test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DJDCONVERT_SANITIZE=ON \
+	  -DJDCONVERT_TESTS=ON -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS)
+
+build-asan: $(ASAN_BUILD)/Makefile
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Every test, in the plain build and again under AddressSanitizer and UBSan.
+test: build-tests build-asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, in a clang build of its own; fails on any finding.
 FUZZ_SECONDS ?= 60
@@ -30,36 +100,13 @@ fuzz:
 # The number conversions against independent references: DIFFERENTIAL_CASES random cases
 # (100 million by default) on every core; and every finite single read back.
 DIFFERENTIAL_CASES ?= 100000000
-differential: $(BUILD)/Makefile
+differential: configure-tests
 	cmake --build $(BUILD) -j $(JOBS) --target differential_check
 	$(BUILD)/tests/differential/differential_check --cases $(DIFFERENTIAL_CASES) --threads $(JOBS)
 
-exhaustive: $(BUILD)/Makefile
+exhaustive: configure-tests
 	cmake --build $(BUILD) -j $(JOBS) --target exhaustive_single
 	$(BUILD)/tests/differential/exhaustive_single --threads $(JOBS)
-
-$(ASAN_BUILD)/Makefile: | deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DJDCONVERT_SANITIZE=ON $(CMAKE_FLAGS)
-
-build-asan: $(ASAN_BUILD)/Makefile
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-
-# Every test, in the plain build and again under AddressSanitizer and UBSan.
-test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
-
-# `make install PREFIX=...` puts the program in $(PREFIX)/bin and its manual page in
-# $(PREFIX)/share/man/man1; `make package` builds jdconvert_<version>_<arch>.deb in $(BUILD).
-PREFIX ?= /usr/local
-.PHONY: install package
-
-install: $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS) --target jdconvert
-	cmake --install $(BUILD) --prefix $(PREFIX)
-
-package: $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS) --target package
 
 # The style and the checks the code is held to: clang-format over every tracked source,
 # clang-tidy (.clang-tidy, every finding an error) over the program's own code.
@@ -68,7 +115,8 @@ CLANG_TIDY   ?= clang-tidy
 
 lint: lint-format lint-tidy
 
-lint-format: | deps
+lint-format:
+	@scripts/install-deps lint
 	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run --Werror
 
 # A build directory configured before the database was exported gets it on a new configure.
@@ -79,6 +127,7 @@ $(BUILD)/compile_commands.json: | $(BUILD)/Makefile
 lint-tidy: private SHELL := /bin/bash
 lint-tidy: private .SHELLFLAGS := -o pipefail -c
 lint-tidy: $(BUILD)/compile_commands.json
+	@scripts/install-deps lint
 	git ls-files -z 'console/*.cpp' 'dialogue/*.cpp' 'platform/*.cpp' 'runtime/*.cpp' main.cpp \
 	  | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
 	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
@@ -87,13 +136,16 @@ lint-tidy: $(BUILD)/compile_commands.json
 # whole program on 10,000 conversions (bench/conversions.sh).
 BENCH_BUILD ?= build-bench
 
-$(BENCH_BUILD)/Makefile: | deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DJDCONVERT_BENCH=ON -DJDCONVERT_TESTS=OFF $(CMAKE_FLAGS)
+$(BENCH_BUILD)/Makefile:
+	@scripts/install-deps bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DJDCONVERT_BENCH=ON -DJDCONVERT_TESTS=OFF \
+	  -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS)
 
 bench: $(BENCH_BUILD)/Makefile
+	@scripts/install-deps bench
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	for b in $(BENCH_BUILD)/bench/*_bench; do $$b; done
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD)

@@ -14,7 +14,7 @@ seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-scripts/install-deps --fuzz
+scripts/install-deps fuzz
 
 if [ $# -gt 0 ]; then
   targets=("$@")
@@ -24,7 +24,7 @@ else
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DJDCONVERT_TESTS=OFF -DJDCONVERT_FUZZ=ON >/dev/null
+  -DJDCONVERT_TESTS=OFF -DJDCONVERT_FUZZ=ON -DJDCONVERT_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 failed=()

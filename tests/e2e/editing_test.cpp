@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "e2e/dialogue_transcript.h"
+#include "e2e/system_tools.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
 
@@ -41,7 +42,8 @@ std::string event_report(const std::string& name) {
   return "forrtl: error (200): program aborting due to " + name + " event\r\r\n";
 }
 
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+// The first line of a report, its line end included.
+std::string report_line(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
 
 ::testing::AssertionResult modes_as_found(const TerminalSession& session) {
   std::optional<termios> now = session.modes();
@@ -210,7 +212,7 @@ TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
   session.type("07\r");
   ASSERT_TRUE(answer(session, says::kMonth, kEndOfFileKey, from)) << session.screen();
   RunResult r = session.finish();
-  EXPECT_EQ(first_line(r.err), kEndOfInputReport);
+  EXPECT_EQ(report_line(r.err), kEndOfInputReport);
   EXPECT_EQ(r.exit_status, 24);
   EXPECT_TRUE(modes_as_found(session));
 }
@@ -237,7 +239,7 @@ TEST_P(Ending, LeavesTheTerminalAsFound) {
   if (c.fault != 0) kill(session.pid(), c.fault);
   session.type(c.typed);
   RunResult r = session.finish();
-  EXPECT_EQ(first_line(r.err), c.report) << r.err;
+  EXPECT_EQ(report_line(r.err), c.report) << r.err;
   EXPECT_EQ(r.exit_status, c.status);
   EXPECT_EQ(r.signal, c.signal);
   EXPECT_TRUE(modes_as_found(session));
@@ -330,7 +332,7 @@ TEST(EditorSettings, TheUsersEditrcApplies) {
   from = 0;
   ASSERT_TRUE(answer(emacs, says::kYear, keys, from));
   RunResult r = emacs.finish();
-  EXPECT_EQ(first_line(r.err), kRefused);
+  EXPECT_EQ(report_line(r.err), kRefused);
 }
 
 // Where nothing is edited, the bytes of the cursor keys reach the answer, as they always did.
@@ -357,7 +359,7 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "207" + times(2, kLeft) + "0\r", from, Reading::Plain));
   RunResult r = session.finish();
-  EXPECT_EQ(first_line(r.err), kRefused);
+  EXPECT_EQ(report_line(r.err), kRefused);
   EXPECT_EQ(r.exit_status, 59);
   EXPECT_TRUE(modes_as_found(session));
 }

@@ -1,4 +1,5 @@
-// The manual page: it formats cleanly, and the dialogue it quotes is the one the program prints.
+// The manual pages, English and Italian: they format cleanly, and the dialogue they quote is
+// the one the program prints.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,10 +12,21 @@
 namespace jdtest {
 namespace {
 
-// The page as `man` shows it, plain text, 80 columns.
-RunResult format_page(const std::string& man, const std::string& locale) {
-  return run_tool(man, {"--warnings", "-l", manual_page_source()},
+// The languages of the pages: "" for the English page, "it" for the Italian one.
+const char* const kLanguages[] = {"", "it"};
+
+// A page as `man` shows it, plain text, 80 columns.
+RunResult format_page(const std::string& man, const std::string& language,
+                      const std::string& locale) {
+  return run_tool(man, {"--warnings", "-l", manual_page_source(language)},
                   {{"MANWIDTH", "80"}, {"LC_ALL", locale}});
+}
+
+// A page as lintian formats it to look for groff's warnings: in pages, 120 columns.
+RunResult format_page_as_lintian(const std::string& man, const std::string& language) {
+  return run_tool(man,
+                  {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", manual_page_source(language)},
+                  {{"MANWIDTH", "120"}, {"LC_ALL", "C.UTF-8"}, {"MANROFFSEQ", ""}});
 }
 
 std::string trimmed(const std::string& line) {
@@ -30,27 +42,10 @@ std::set<std::string> trimmed_lines(const std::string& text) {
   return lines;
 }
 
-TEST(ManualPage, FormatsWithoutWarnings) {
-  std::string man = find_on_path("man");
-  if (man.empty()) GTEST_SKIP() << "man is not installed, so the page is not checked";
-  for (const char* locale : {"C", "C.UTF-8"}) {
-    RunResult page = format_page(man, locale);
-    EXPECT_EQ(page.exit_status, 0) << locale;
-    EXPECT_EQ(page.err, "") << "in the locale " << locale;
-    EXPECT_NE(page.out.find("JDCONVERT(1)"), std::string::npos) << page.out;
-  }
-}
-
 // Every line that the program prints for these answers stands, whole, on a line of the
 // page: the banner, the prompts, the messages, the closing line, and the result lines
 // where the page shows that conversion.
-TEST(ManualPage, QuotesTheDialogueAsTheProgramPrintsIt) {
-  std::string man = find_on_path("man");
-  if (man.empty()) GTEST_SKIP() << "man is not installed, so the page is not checked";
-  RunResult page = format_page(man, "C");
-  ASSERT_EQ(page.exit_status, 0) << page.err;
-  std::set<std::string> page_lines = trimmed_lines(page.out);
-
+void expect_quotes_the_dialogue(const std::set<std::string>& page_lines) {
   struct Session {
     const char* what;
     const char* answers;
@@ -75,6 +70,33 @@ TEST(ManualPage, QuotesTheDialogueAsTheProgramPrintsIt) {
       if (!session.results_shown && text.starts_with("Giorno giuliano numero:")) continue;
       EXPECT_TRUE(page_lines.count(text)) << session.what << ": the page lacks «" << text << "»";
     }
+  }
+}
+
+TEST(ManualPage, FormatsWithoutWarnings) {
+  std::string man = find_on_path("man");
+  if (man.empty()) GTEST_SKIP() << "man is not installed, so the page is not checked";
+  for (const char* language : kLanguages) {
+    for (const char* locale : {"C", "C.UTF-8"}) {
+      RunResult page = format_page(man, language, locale);
+      EXPECT_EQ(page.exit_status, 0) << language << " " << locale;
+      EXPECT_EQ(page.err, "") << "the page «" << language << "» in the locale " << locale;
+      EXPECT_NE(page.out.find("JDCONVERT(1)"), std::string::npos) << page.out;
+    }
+    RunResult paged = format_page_as_lintian(man, language);
+    EXPECT_EQ(paged.exit_status, 0) << language;
+    EXPECT_EQ(paged.err, "") << "the page «" << language << "» formatted in pages, as lintian does";
+  }
+}
+
+TEST(ManualPage, QuotesTheDialogueAsTheProgramPrintsIt) {
+  std::string man = find_on_path("man");
+  if (man.empty()) GTEST_SKIP() << "man is not installed, so the page is not checked";
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(std::string("the page «") + language + "»");
+    RunResult page = format_page(man, language, "C");
+    ASSERT_EQ(page.exit_status, 0) << page.err;
+    expect_quotes_the_dialogue(trimmed_lines(page.out));
   }
 }
 

@@ -24,8 +24,10 @@ inline std::string build_directory() {
   return std::filesystem::path(JDCONVERT_PROGRAM).parent_path().string();
 }
 
-inline std::string manual_page_source() {
-  return std::string(JDCONVERT_SOURCE_DIR) + "/man/jdconvert.1";
+// The manual page in the sources: "" for the English page, "it" for the Italian one.
+inline std::string manual_page_source(const std::string& language = "") {
+  return std::string(JDCONVERT_SOURCE_DIR) + "/man/" + (language.empty() ? "" : language + "/") +
+         "jdconvert.1";
 }
 
 // The full path of a program on the test's PATH, or an empty string when there is none.
@@ -64,10 +66,11 @@ inline RunResult run_tool(const std::string& tool, std::vector<std::string> argu
   return run_program(options);
 }
 
-// Runs a tool that may stay silent for long (cpack first brings the build up to date), with
-// no limit on its time: its standard output and error go together into `out`.
+// Runs a tool that may stay silent for long (a build), with no limit on its time (the test's
+// own limit stops a hang): its standard output and error go together into `out`.
 inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::string>& arguments,
-                               const std::string& working_directory) {
+                               const std::string& working_directory,
+                               std::map<std::string, std::string> environment = {}) {
   std::string log = make_temporary_directory() + "/output";
   std::vector<std::string> strings{tool};
   strings.insert(strings.end(), arguments.begin(), arguments.end());
@@ -75,7 +78,8 @@ inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::s
   for (auto& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
   std::vector<std::string> variables;
-  for (const auto& [name, value] : tool_environment({})) variables.push_back(name + "=" + value);
+  for (const auto& [name, value] : tool_environment(std::move(environment)))
+    variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (auto& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -104,6 +108,25 @@ inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::s
 }
 
 inline std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A directory that is removed when the test ends.
+struct ScratchDirectory {
+  std::string path = make_temporary_directory();
+  ScratchDirectory() = default;
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// The full path of a tool that the test needs, or "" after a failure that names it.
+inline std::string required_tool(const std::string& name) {
+  std::string path = find_on_path(name);
+  if (path.empty()) ADD_FAILURE() << name << " is not installed (scripts/install-deps test)";
+  return path;
+}
 
 // The program at `program` runs one conversion from piped answers, as a user of an installed
 // copy would first try it: noon of 1 January 2000 is the Julian Day 2451545.

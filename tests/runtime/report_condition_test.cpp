@@ -149,7 +149,7 @@ TEST(SevereReport, KeepRunningReturnsToTheCaller) {
     create_exception_report_state();
     exception_report_state()->keep_running = true;
     report_condition(condition::kEndOfFile, {-4, "CONIN$"});
-    write(2, "returned\n", 9);
+    if (write(2, "returned\n", 9) != 9) _exit(8);
     _exit(7);
   });
   EXPECT_EQ(c.status, 7);

@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -151,13 +150,6 @@ std::string make_temporary_directory() {
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/jdconvert-test-XXXXXX";
   check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
   return tmpl;
-}
-
-ScratchDirectory::ScratchDirectory() : path(make_temporary_directory()) {}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
 }
 
 char main_thread_state(int pid) {

@@ -54,15 +54,6 @@ bool can_run_unprivileged();
 // A fresh directory under the system's temporary directory, removed by the caller if wanted.
 std::string make_temporary_directory();
 
-// A fresh temporary directory that is removed, with what it holds, when it goes out of scope.
-struct ScratchDirectory {
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string path;
-};
-
 // The state letter of a process's main thread as /proc shows it (S waiting, T stopped, ...);
 // '?' when the process is not there.
 char main_thread_state(int pid);

@@ -1,0 +1,46 @@
+# The compiler's warnings for every build; -Werror only where the project asks for it.
+#
+# JDCONVERT_WERROR: the project's own builds (the developer's `make test`, CI) turn every
+# warning into an error. A distribution build leaves it off, so that a newer compiler's new
+# warning cannot break a user's build.
+#
+# JDCONVERT_HARDEN: the hardening flags Debian builds its packages with. They stand before the
+# flags of the environment (CXXFLAGS and LDFLAGS, which CMake reads on the first configure), so
+# a distribution build can still override any of them. Builds with the sanitizers or for the
+# fuzzers go without: they look for faults and are never installed.
+option(JDCONVERT_WERROR "Turn every compiler warning into an error" OFF)
+option(JDCONVERT_HARDEN "Build with Debian's hardening flags" ON)
+
+add_compile_options(-Wall -Wextra)
+if(JDCONVERT_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+# The same object code whatever folder the sources and the build lie in.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+
+if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZE AND NOT JDCONVERT_FUZZ)
+  include(CheckCXXCompilerFlag)
+  include(CheckPIESupported)
+
+  set(hardening -Wformat -Werror=format-security)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "JDCONVERT_HAS${flag}" known)
+    check_cxx_compiler_flag(${flag} ${known})
+    if(${known})
+      list(APPEND hardening ${flag})
+    endif()
+  endforeach()
+  # Fortification needs optimisation, and yields to a level that the environment chose.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
+     AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    list(APPEND hardening -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  endif()
+  list(JOIN hardening " " hardening)
+  set(CMAKE_CXX_FLAGS "${hardening} ${CMAKE_CXX_FLAGS}")
+  set(CMAKE_EXE_LINKER_FLAGS "-Wl,-z,relro -Wl,-z,now ${CMAKE_EXE_LINKER_FLAGS}")
+
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  check_pie_supported()
+endif()
