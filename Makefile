@@ -132,8 +132,9 @@ lint-tidy: $(BUILD)/compile_commands.json
 	  | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
 	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
-# Figures, not tests: Google Benchmark for the conversions and the number field, then the
-# whole program on 10,000 conversions (bench/conversions.sh).
+# Figures, not tests: Google Benchmark for the conversions and the number field, the whole
+# program's CPU time as a multiple of a scanf/printf loop's (bench/ratios.sh), then the whole
+# program on 10,000 conversions (bench/conversions.sh).
 BENCH_BUILD ?= build-bench
 
 $(BENCH_BUILD)/Makefile:
@@ -145,6 +146,7 @@ bench: $(BENCH_BUILD)/Makefile
 	@scripts/install-deps bench
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	for b in $(BENCH_BUILD)/bench/*_bench; do $$b; done
+	bench/ratios.sh $(BENCH_BUILD)/jdconvert $(BENCH_BUILD)/bench/c_loop $(BENCH_BUILD)/bench/cpu_time
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
 clean:

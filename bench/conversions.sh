@@ -17,14 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 answers=$work/answers.txt
 
-# Seven answers a conversion: year, month, day, hour, minute, second, then "s" to go on
-# ("n" after the last one). Every answer is accepted at once, so each conversion writes
-# eight records: six prompts, the result and the repeat question.
-awk -v n="$count" 'BEGIN {
-  for (i = 0; i < n; i++)
-    printf "%d\n%d\n%d\n%d\n%d\n%.1f\n%s\n", 1583 + i % 900, 1 + i % 12, 1 + i % 28,
-           i % 25, i % 60, (i % 600) / 10, (i < n - 1) ? "s" : "n"
-}' > "$answers"
+"$root/bench/answers.sh" "$count" > "$answers"
 bytes=$(wc -c < "$answers")
 records=$((5 + 8 * count + 1))  # banner, the conversions, the closing line
 

@@ -6,6 +6,7 @@
 #include "console/open_failure_condition.h"
 #include "console/unit_block.h"
 #include "platform/device_path.h"
+#include "platform/file_type.h"
 #include "platform/full_path.h"
 #include "platform/open_by_name.h"
 
@@ -117,6 +118,7 @@ RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection)
   unit.last_system_error = static_cast<std::uint32_t>(connection.system_error);
   if (connection.failure != kNoCondition) return connection.failure;
   unit.handle = connection.handle;
+  unit.file_type = platform::file_type(connection.handle);
   unit.opened_by_name = connection.opened_by_name;
   unit.read_only = connection.read_only;
   return kNoCondition;

@@ -31,7 +31,8 @@ Connection connect_console_by_name(std::string_view console_name);
 Connection connect_console(platform::StandardStream stream, std::string_view console_name);
 
 // Gives the unit its file name and, for a failed connection, the system error the report
-// shows; a successful connection also gives it its handle. Returns the failure's condition.
+// shows; a successful connection also gives it its handle and the handle's file type.
+// Returns the failure's condition.
 RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection);
 
 }  // namespace jd

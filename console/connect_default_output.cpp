@@ -5,7 +5,6 @@
 #include "console/connect_by_name.h"
 #include "console/unit_table.h"
 #include "platform/environment.h"
-#include "platform/file_type.h"
 #include "runtime/environment_switch.h"
 
 namespace jd {
@@ -27,7 +26,7 @@ RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& sett
 
   OutputFields& out = unit.output;
   out.buffered = settings.buffered;
-  out.cut_after_first_record = platform::file_type(unit.handle) == platform::FileType::Disk;
+  out.cut_after_first_record = unit.file_type == platform::FileType::Disk;
   unit.record_kind = RecordKind::CrLfStream;
   out.maximum_record_length = kOutputMaximumRecordLength;
   out.line_length = kOutputLineLength;

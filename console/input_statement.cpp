@@ -50,9 +50,9 @@ RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item)
   ValueScan& scan = unit.input.scan;
   scan = ValueScan{};
   if (RuntimeCondition failure = read_record(unit); failure != kNoCondition) return failure;
-  if (RuntimeCondition failure = obtain_value_buffer(scan); failure != kNoCondition) return failure;
+  if (RuntimeCondition failure = obtain_value_buffer(unit.input); failure != kNoCondition)
+    return failure;
   RuntimeCondition result = find_and_store(unit, item);
-  release_value_buffer(scan);
   scan.pending = result;
   return result;
 }

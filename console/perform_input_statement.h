@@ -8,8 +8,9 @@
 namespace jd {
 
 // Clears the unit's ValueScan, reads the statement's first record (dropping what was left
-// of the previous one; the read-ahead stays), finds the value and stores it into the item.
-// Gives back the condition that the statement raises, or none.
+// of the previous one; the read-ahead stays), makes sure the unit has its value buffer
+// (condition 41 when the first statement cannot obtain it), finds the value and stores it
+// into the item. Gives back the condition that the statement raises, or none.
 RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item);
 
 }  // namespace jd

@@ -31,7 +31,7 @@ bool on_standard_input(const UnitBlock& unit) {
 // output owes is written before the read.
 RuntimeCondition write_owed_line_end_first(const UnitBlock& unit) {
   if (!platform::same_name(unit.file_name, "CONIN$")) return kNoCondition;
-  if (platform::file_type(unit.handle) != platform::FileType::Character) return kNoCondition;
+  if (unit.file_type != platform::FileType::Character) return kNoCondition;
   UnitBlock* output = find_unit(kDefaultOutputUnit);
   if (output == nullptr || !output->connected || !output->owed_line_end) return kNoCondition;
   if (!platform::same_name(output->file_name, "CONOUT$")) return kNoCondition;
@@ -79,7 +79,7 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
     end_record_at(unit.input, filled, filled);
     return kNoCondition;
   }
-  if (on_standard_input(unit) && platform::file_type(unit.handle) == platform::FileType::Pipe)
+  if (on_standard_input(unit) && unit.file_type == platform::FileType::Pipe)
     unit.last_system_error = static_cast<std::uint32_t>(platform::broken_pipe_code());
   return condition::kEndOfFile;
 }
@@ -87,8 +87,10 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
 // Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
 RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
-  const bool byte_at_a_time = in.standard_input_by_default &&
-                              platform::file_type(unit.handle) != platform::FileType::Character;
+  const bool byte_at_a_time =
+      in.standard_input_by_default && unit.file_type != platform::FileType::Character;
+  // Only a character device may be a terminal whose lines are edited.
+  const bool typed = unit.file_type == platform::FileType::Character;
   std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
   std::size_t filled = in.read_ahead_count;
   in.read_ahead_start = in.read_ahead_count = 0;
@@ -98,8 +100,8 @@ RuntimeCondition read_line(UnitBlock& unit) {
       return condition::kInputRecordTooLong;
     std::size_t ask = byte_at_a_time ? 1 : in.record.size() - filled;
     char* into = in.record.data() + filled;
-    platform::IoResult got = byte_at_a_time ? platform::read_from(unit.handle, into, ask)
-                                            : platform::read_next_bytes(unit.handle, into, ask);
+    platform::IoResult got = typed ? platform::read_next_bytes(unit.handle, into, ask)
+                                   : platform::read_from(unit.handle, into, ask);
     if (platform::read_may_be_aborted(unit.handle, got)) {
       // A console event (the terminal hanging up) ends the process on its own thread.
       platform::yield_processor();

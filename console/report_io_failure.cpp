@@ -34,7 +34,6 @@ void write_owed_line_end_on_error_handle() {
 
 void discard_unit(UnitBlock& unit) {
   std::vector<char>().swap(unit.input.record);
-  std::vector<char>().swap(unit.input.scan.value_buffer);
   std::vector<char>().swap(unit.output.buffer);
   unit.input = InputFields{};
   unit.output = OutputFields{};

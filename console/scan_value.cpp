@@ -47,6 +47,13 @@ bool has_integer_form(std::string_view value) {
   return true;
 }
 
+// One more character of a text value into the value buffer; a 2050th is refused.
+RuntimeCondition append_text(char* value_buffer, char c, std::size_t& length) {
+  if (length == kLongestText) return condition::kSyntaxError;
+  value_buffer[length++] = c;
+  return kNoCondition;
+}
+
 class Scanner {
  public:
   explicit Scanner(UnitBlock& unit) : unit_(unit), in_(unit.input), scan_(unit.input.scan) {}
@@ -185,14 +192,8 @@ class Scanner {
     return find_value(ItemKind::Integer, /*after_count=*/true);
   }
 
-  RuntimeCondition append_text(char c, std::size_t& length) {
-    if (length == kLongestText) return condition::kSyntaxError;
-    scan_.value_buffer[length++] = c;
-    return kNoCondition;
-  }
-
   void set_text(ValueClass value_class, std::size_t length) {
-    scan_.value = scan_.value_buffer.data();
+    scan_.value = in_.value_buffer.get();
     scan_.value_length = length;
     scan_.value_class = value_class;
   }
@@ -213,7 +214,8 @@ class Scanner {
         if (at_record_end() || current() != delimiter) break;
         ++in_.position;
       }
-      if (RuntimeCondition failure = append_text(c, length); failure != kNoCondition)
+      if (RuntimeCondition failure = append_text(in_.value_buffer.get(), c, length);
+          failure != kNoCondition)
         return failure;
     }
     set_text(ValueClass::DelimitedText, length);
@@ -223,7 +225,8 @@ class Scanner {
   RuntimeCondition collect_undelimited_text() {
     std::size_t length = 0;
     while (!at_record_end() && !ends_undelimited(current())) {
-      if (RuntimeCondition failure = append_text(current(), length); failure != kNoCondition)
+      if (RuntimeCondition failure = append_text(in_.value_buffer.get(), current(), length);
+          failure != kNoCondition)
         return failure;
       ++in_.position;
     }
@@ -241,16 +244,10 @@ class Scanner {
 
 }  // namespace
 
-RuntimeCondition obtain_value_buffer(ValueScan& scan) {
-  try {
-    scan.value_buffer.assign(kValueBufferSize, '\0');
-  } catch (const std::bad_alloc&) {
-    return condition::kNoMemory;
-  }
-  return kNoCondition;
+RuntimeCondition obtain_value_buffer(InputFields& in) {
+  if (in.value_buffer == nullptr) in.value_buffer.reset(new (std::nothrow) char[kValueBufferSize]);
+  return in.value_buffer == nullptr ? condition::kNoMemory : kNoCondition;
 }
-
-void release_value_buffer(ValueScan& scan) { std::vector<char>().swap(scan.value_buffer); }
 
 void scan_value(UnitBlock& unit, ItemKind kind) {
   ValueScan& scan = unit.input.scan;

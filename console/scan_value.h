@@ -12,10 +12,9 @@ namespace jd {
 inline constexpr std::size_t kValueBufferSize = 2050;
 inline constexpr std::size_t kLongestText = kValueBufferSize - 1;  // a 2050th character is refused
 
-// The statement's value buffer, obtained at its start (condition 41 when it cannot be)
-// and released at its end.
-RuntimeCondition obtain_value_buffer(ValueScan& scan);
-void release_value_buffer(ValueScan& scan);
+// Makes sure the unit has its value buffer of kValueBufferSize bytes: the first statement
+// obtains it, the later ones find it. Condition 41 when it cannot be obtained.
+RuntimeCondition obtain_value_buffer(InputFields& in);
 
 // Moves the current position to the next value (reading records as needed), classifies
 // it for an item of `kind`, collects a text into the value buffer and takes a repeat

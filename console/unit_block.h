@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file_type.h"
 #include "platform/handle.h"
 #include "runtime/runtime_condition.h"
 
@@ -32,7 +34,6 @@ enum class ValueClass {
 
 // The scan state of the input statement running on a unit; cleared at each statement.
 struct ValueScan {
-  std::vector<char> value_buffer;  // 2050 bytes while a statement runs; holds a text value
   std::int32_t repeat_count = 0;
   const char* value = nullptr;  // the value's characters: in the record, or the value buffer
   std::size_t value_length = 0;
@@ -54,6 +55,10 @@ struct InputFields {
   // a byte at a time, so that no byte beyond the current record is taken from it. Input that
   // FOR_READ names (CONIN$ included) is read in chunks.
   bool standard_input_by_default = false;
+  // The value buffer of the statements: 2050 bytes that receive a text value, obtained by
+  // the unit's first input statement and kept as long as the unit. Only the characters a
+  // statement puts there are ever read, so it is neither cleared nor obtained again.
+  std::unique_ptr<char[]> value_buffer;
   ValueScan scan;
 };
 
@@ -76,6 +81,9 @@ struct UnitBlock {
   std::int32_t number = 0;
   std::string file_name;  // at most kFileNameCapacity characters
   platform::Handle handle = platform::kNoHandle;
+  // The kind of file the handle is, asked once when the unit is connected: a descriptor's
+  // type cannot change while it is open. The reading and writing rules consult this.
+  platform::FileType file_type = platform::FileType::Unknown;
   std::uint32_t last_system_error = 0;  // the errno of the last failed system call, 0 when none
   RecordKind record_kind = RecordKind::LfStream;
   bool connected = false;

@@ -11,7 +11,21 @@
 namespace jd {
 namespace {
 
-std::map<std::int32_t, std::unique_ptr<UnitBlock>>& table() {
+// The two default units, which every statement of the dialogue looks up, are found
+// without a search and without the guard of a function-local static.
+std::unique_ptr<UnitBlock> g_default_input;
+std::unique_ptr<UnitBlock> g_default_output;
+
+std::unique_ptr<UnitBlock>* default_unit_slot(std::int32_t number) {
+  switch (number) {
+    case kDefaultInputUnit: return &g_default_input;
+    case kDefaultOutputUnit: return &g_default_output;
+    default: return nullptr;
+  }
+}
+
+// Every other unit number.
+std::map<std::int32_t, std::unique_ptr<UnitBlock>>& other_units() {
   static std::map<std::int32_t, std::unique_ptr<UnitBlock>> units;
   return units;
 }
@@ -19,8 +33,9 @@ std::map<std::int32_t, std::unique_ptr<UnitBlock>>& table() {
 }  // namespace
 
 UnitBlock* find_unit(std::int32_t number) {
-  auto it = table().find(number);
-  return it == table().end() ? nullptr : it->second.get();
+  if (std::unique_ptr<UnitBlock>* slot = default_unit_slot(number)) return slot->get();
+  auto it = other_units().find(number);
+  return it == other_units().end() ? nullptr : it->second.get();
 }
 
 UnitBlock* obtain_unit(std::int32_t number) {
@@ -29,7 +44,11 @@ UnitBlock* obtain_unit(std::int32_t number) {
     auto unit = std::make_unique<UnitBlock>();
     unit->number = number;
     UnitBlock* raw = unit.get();
-    table().emplace(number, std::move(unit));
+    if (std::unique_ptr<UnitBlock>* slot = default_unit_slot(number)) {
+      *slot = std::move(unit);
+    } else {
+      other_units().emplace(number, std::move(unit));
+    }
     return raw;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -38,15 +57,21 @@ UnitBlock* obtain_unit(std::int32_t number) {
 
 std::vector<UnitBlock*> connected_units() {
   std::vector<UnitBlock*> units;
-  for (auto& [number, unit] : table())  // a std::map is ordered by unit number
+  for (UnitBlock* unit : {g_default_input.get(), g_default_output.get()})
+    if (unit != nullptr && unit->connected) units.push_back(unit);
+  for (auto& [number, unit] : other_units())
     if (unit->connected) units.push_back(unit.get());
+  std::sort(units.begin(), units.end(),
+            [](const UnitBlock* a, const UnitBlock* b) { return a->number < b->number; });
   return units;
 }
 
 void note_unit_connected() { note_units_connected(close_connected_units); }
 
 void forget_all_units() {
-  table().clear();
+  g_default_input.reset();
+  g_default_output.reset();
+  other_units().clear();
   forget_units_connected();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/machine_context.h"
+#include "platform/stack_bounds.h"
 #include "platform/terminal_modes.h"
 
 namespace jd::platform {
@@ -18,16 +19,13 @@ constexpr int kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0]
 
 // The reports run on this stack after a fault: the traceback and the report buffer need room.
 constexpr std::size_t kAlternateStackSize = std::size_t{256} * 1024;
-// Below the lowest address the main thread's stack may grow to, the kernel keeps a gap.
-constexpr std::uintptr_t kStackGuardGap = std::uintptr_t{1024} * 1024;
 
 struct GuardedRegion {
   bool active = false;
   pthread_t thread{};
   ExceptionFilter filter = nullptr;
   sigjmp_buf exit_point;
-  std::uintptr_t stack_low = 0;  // the stack of the region's thread, with its guard gap
-  std::uintptr_t stack_high = 0;
+  const void* stack_mark = nullptr;  // an address in the stack of the region's thread
   struct sigaction previous[kFaultSignalCount];
 };
 GuardedRegion g_region;
@@ -36,25 +34,13 @@ bool on_region_thread() {
   return g_region.active && pthread_equal(pthread_self(), g_region.thread) != 0;
 }
 
-void find_stack_bounds() {
-  pthread_attr_t attributes;
-  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
-  void* base = nullptr;
-  std::size_t size = 0;
-  if (pthread_attr_getstack(&attributes, &base, &size) == 0) {
-    auto low = reinterpret_cast<std::uintptr_t>(base);
-    g_region.stack_low = low > kStackGuardGap ? low - kStackGuardGap : 0;
-    g_region.stack_high = low + size;
-  }
-  pthread_attr_destroy(&attributes);
-}
-
 // A fault there is the stack failing to grow: at most the kernel's gap below the lowest
 // address the stack may reach (its size limit), or inside that reach (another mapping in
-// the way).
+// the way). The bounds are asked only when a fault happens, not at every start.
 bool in_stack_guard_area(const void* address) {
+  const StackBounds bounds = stack_bounds_around(g_region.stack_mark);
   auto at = reinterpret_cast<std::uintptr_t>(address);
-  return g_region.stack_high != 0 && at >= g_region.stack_low && at < g_region.stack_high;
+  return bounds.high != 0 && at >= bounds.low && at < bounds.high;
 }
 
 std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
@@ -153,9 +139,10 @@ void restore_handlers() {
 }  // namespace
 
 bool run_guarded(void (*body)(), ExceptionFilter filter) {
+  const char mark = 0;
   g_region.thread = pthread_self();
   g_region.filter = filter;
-  find_stack_bounds();
+  g_region.stack_mark = &mark;
   provide_alternate_stack();
   install_handlers();
   g_region.active = true;
@@ -166,6 +153,7 @@ bool run_guarded(void (*body)(), ExceptionFilter filter) {
     returned = false;
   }
   g_region.active = false;
+  g_region.stack_mark = nullptr;
   restore_handlers();
   return returned;
 }

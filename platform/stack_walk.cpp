@@ -1,32 +1,58 @@
 #include "platform/stack_walk.h"
 
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <limits.h>
 #include <link.h>
 #include <unistd.h>
 #include <unwind.h>
 
 #include <initializer_list>
+#include <string_view>
 
 #include "platform/file_io.h"
 
 namespace jd::platform {
 namespace {
 
-char g_program_path[PATH_MAX];
+// The system marks the link of an executable that has been removed or replaced since it
+// started (as a package upgrade does); the path is still the one the program ran from.
+constexpr std::string_view kRemovedMark = " (deleted)";
 
-// The unwinder is loaded on the first walk; doing that at start-up keeps the report path,
-// which may run in a signal handler, from loading libraries. The program's path is read
-// then too.
-struct PrepareWalker {
-  PrepareWalker() {
-    void* frame[1];
-    ::backtrace(frame, 1);
-    ssize_t n = ::readlink("/proc/self/exe", g_program_path, sizeof g_program_path - 1);
-    g_program_path[n > 0 ? n : 0] = '\0';
+// The walk goes through the unwinder that the program is linked with, which needs no
+// preparation and loads nothing, so a report in a signal handler may walk; the system's
+// backtrace() would load its own unwinder on its first call.
+struct Walk {
+  void** addresses;
+  int capacity;
+  int count;  // -1 while the walk's own frame is passed
+  _Unwind_Word frame_address;
+};
+
+_Unwind_Reason_Code take_frame(_Unwind_Context* context, void* data) {
+  Walk& walk = *static_cast<Walk*>(data);
+  if (walk.count >= 0) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the unwinder gives code addresses as integers
+    walk.addresses[walk.count] = reinterpret_cast<void*>(_Unwind_GetIP(context));
+    const _Unwind_Word frame_address = _Unwind_GetCFA(context);
+    // The same frame twice: the unwinder makes no progress.
+    if (walk.count > 0 && walk.addresses[walk.count - 1] == walk.addresses[walk.count] &&
+        frame_address == walk.frame_address)
+      return _URC_END_OF_STACK;
+    walk.frame_address = frame_address;
   }
-} const g_prepare_walker;
+  return ++walk.count == walk.capacity ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// The return addresses of the calls that led to the caller, innermost first, at most
+// `capacity`: the list that backtrace() gives.
+[[gnu::noinline]] int walk_stack(void** addresses, int capacity) {
+  Walk walk{addresses, capacity, -1, 0};
+  if (capacity <= 0) return 0;
+  _Unwind_Backtrace(take_frame, &walk);
+  // The unwinder may give a null address above the outermost frame.
+  if (walk.count > 1 && addresses[walk.count - 1] == nullptr) --walk.count;
+  return walk.count > 0 ? walk.count : 0;
+}
 
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
@@ -42,15 +68,20 @@ bool same_routine(const void* return_address, const void* b) {
 
 }  // namespace
 
-const char* program_path() { return g_program_path; }
+std::size_t read_program_path(char* path, std::size_t capacity) {
+  ssize_t n = ::readlink("/proc/self/exe", path, capacity - 1);
+  std::string_view link(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (link.ends_with(kRemovedMark)) link.remove_suffix(kRemovedMark.size());
+  path[link.size()] = '\0';
+  return link.size();
+}
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
-  int n = ::backtrace(addresses_, static_cast<int>(kCapacity + 1));
+  int n = walk_stack(addresses_, static_cast<int>(kCapacity + 1));
   if (n <= 1) return;
   captured_ = static_cast<std::size_t>(n);
   count_ = captured_ > kCapacity ? kCapacity : captured_;
-  // The list begins inside this constructor (or deeper, when the system's walker is wrapped);
-  // the walk begins with the constructor's caller.
+  // The list begins inside this constructor; the walk begins with the constructor's caller.
   const void* caller = __builtin_return_address(0);
   std::size_t own_frames = 1;
   for (std::size_t i = 0; i < count_; ++i) {
@@ -94,8 +125,10 @@ bool StackWalk::step(StackFrame& frame) {
   void* where = reinterpret_cast<void*>(frame.instruction_address);
   if (::dladdr1(where, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0) {
     frame.in_program_image = module != nullptr && module->l_name[0] == '\0';
-    if (frame.in_program_image && g_program_path[0] != '\0')
-      frame.module_path = g_program_path;
+    if (frame.in_program_image && program_path_length_ == kPathNotRead)
+      program_path_length_ = read_program_path(program_path_, sizeof program_path_);
+    if (frame.in_program_image && program_path_length_ > 0)
+      frame.module_path = program_path_;
     else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0')
       frame.module_path = info.dli_fname;
   }

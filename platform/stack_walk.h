@@ -1,6 +1,8 @@
 // Walking the stack of the calling thread, frame by frame, for the traceback of a report.
 #pragma once
 
+#include <limits.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,16 +41,23 @@ class StackWalk {
   void describe(std::size_t index, StackFrame& frame) const;
 
   void* addresses_[kCapacity + 1];
-  std::size_t captured_ = 0;  // what the system's walker gave, one more than the frames used
+  std::size_t captured_ = 0;  // what the walk gave, one more than the frames used
   std::size_t count_ = 0;     // frames that can be stepped to
   std::size_t next_ = 0;
   const ExceptionContext* context_ = nullptr;
   std::size_t context_index_ = kCapacity + 1;  // the frame of the exception in the list
   bool context_frame_pending_ = false;         // the exception's frame is not in the list
+  // The program's own executable by its full path, read when a frame first lies in it
+  // rather than at every start (empty when the system cannot tell).
+  static constexpr std::size_t kPathNotRead = static_cast<std::size_t>(-1);
+  std::size_t program_path_length_ = kPathNotRead;
+  char program_path_[PATH_MAX];
 };
 
-// The program's own executable, by its full path (empty when the system cannot tell).
-const char* program_path();
+// The program's own executable by its full path, as the system links it (without the mark
+// of an executable removed since it started), in `path` of `capacity` bytes; its length, 0
+// when the system cannot tell.
+std::size_t read_program_path(char* path, std::size_t capacity);
 
 // One LF on the standard output stream: all that a walk leaves when the walker cannot step.
 void write_line_end_to_standard_output();

@@ -1,4 +1,4 @@
-// What is typed on a descriptor that is read in chunks: on a terminal, through the editor.
+// What is typed on a character device: on a terminal, through the line editor.
 #pragma once
 
 #include <cstddef>

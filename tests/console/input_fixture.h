@@ -14,6 +14,7 @@
 #include "console/perform_input_statement.h"
 #include "console/read_record.h"
 #include "console/unit_block.h"
+#include "platform/file_type.h"
 
 namespace jd::test {
 
@@ -88,6 +89,7 @@ class InputUnit {
     unit.number = kDefaultInputUnit;
     unit.file_name = file_name;
     unit.handle = fd;
+    unit.file_type = platform::file_type(fd);
     unit.connected = begin_input_records(unit) == kNoCondition;
   }
 

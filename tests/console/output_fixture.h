@@ -12,6 +12,7 @@
 #include "console/close_unit.h"
 #include "console/connect_default_output.h"
 #include "console/unit_block.h"
+#include "platform/file_type.h"
 
 namespace jd::test {
 
@@ -85,6 +86,7 @@ class OutputUnit {
   // Connected as to a standard handle, then writing through `handle` (which stays open).
   static void on_handle(OutputUnit& out, int handle) {
     out.unit.handle = handle;
+    out.unit.file_type = platform::file_type(handle);
     out.unit.output.cut_after_first_record = false;
   }
   ~OutputUnit() {

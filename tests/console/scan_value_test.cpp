@@ -3,8 +3,11 @@
 #include "console/scan_value.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "input_fixture.h"
@@ -265,8 +268,29 @@ TEST(Statement, TakesOneValueAndDropsTheRestOfItsRecord) {
   EXPECT_EQ(text, "abcd");
   EXPECT_EQ(unchanged, 3);
   EXPECT_EQ(last, 56);
-  EXPECT_TRUE(in.unit.input.scan.value_buffer.empty()) << "the value buffer is released";
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The first statement of a unit, after the process has taken every block of memory it may
+// still obtain: its record is read, then the value buffer cannot be had.
+[[noreturn]] void first_statement_without_memory() {
+  test::InputUnit in(test::pipe_holding("'s'\r\n"));
+  const rlim_t bytes = rlim_t{256} << 20;
+  struct rlimit limit = {bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+  for (std::size_t size = std::size_t{1} << 20; size >= 16; size /= 2) {
+    void* volatile taken = nullptr;  // kept from the optimiser, which may drop unused blocks
+    do taken = std::malloc(size);
+    while (taken != nullptr);
+  }
+  char answer = '#';
+  _exit(condition_number(perform_input_statement(in.unit, InputItem::of_text(&answer, 1))));
+}
+
+TEST(StatementDeathTest, AValueBufferThatCannotBeHadIsCondition41) {
+  EXPECT_EXIT(first_statement_without_memory(), ::testing::ExitedWithCode(41), "");
+}
+#endif
 
 }  // namespace
 }  // namespace jd

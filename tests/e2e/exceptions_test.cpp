@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -276,6 +278,24 @@ TEST(SevereCondition, IgnoringExceptionsChangesNothingForIt) {
   RunResult r = run_fault("severe", {{"FOR_IGNORE_EXCEPTIONS", "1"}});
   EXPECT_EQ(r.err.substr(0, kEndOfFileLine.size()), kEndOfFileLine);
   EXPECT_EQ(r.exit_status, 24);
+}
+
+TEST(SevereCondition, AProgramRemovedWhileItRunsIsNamedByThePathItRanFrom) {
+  // A copy of the fault program that removes itself before its report.
+  const std::string directory = jdtest::make_temporary_directory();
+  const std::string copy = directory + "/fault_program";
+  jdtest::write_file(copy, jdtest::read_file(FAULT_PROGRAM));
+  ASSERT_EQ(chmod(copy.c_str(), 0700), 0);
+  RunOptions options;
+  options.program = copy;
+  options.arguments = {"severe-after-removal"};
+  options.environment = {{"FOR_ENABLE_VERBOSE_STACK_TRACE", "true"}};
+  RunResult r = jdtest::run_program(options);
+  rmdir(directory.c_str());
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit_status, 24);
+  EXPECT_NE(r.err.find("\nImage:         " + copy + "\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("deleted"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -126,6 +126,15 @@ void raise_code() { jd::platform::raise_program_exception(g_code, true); }
 
 void report_end_of_file() { jd::report_condition(jd::condition::kEndOfFile, {-4, "CONIN$"}); }
 
+// The executable goes, as a package upgrade replaces it, before the report names it.
+void report_after_removal() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  path[n > 0 ? n : 0] = '\0';
+  if (n <= 0 || unlink(path) != 0) std::puts("not removed");
+  report_end_of_file();
+}
+
 void show_floating_point_environment() {
   jd::platform::FloatingPointControl control = jd::platform::floating_point_control();
   std::printf("x87 %d %04x sse %d %08x flags %x\n", control.has_x87, control.x87_control_word,
@@ -177,6 +186,7 @@ constexpr Case kCases[] = {
     {"float-divide", divide_float_by_zero},
     {"raise", raise_code},
     {"severe", report_end_of_file},
+    {"severe-after-removal", report_after_removal},
     {"fp-environment", show_floating_point_environment},
     {"core-limit", show_core_limit},
     {"read", read_until_end},

@@ -36,6 +36,14 @@ bool depends_on(const std::string& depends, const std::string& package) {
   return std::regex_search(depends, named);
 }
 
+// Whether the program loads the shared C++ run-time, as the system's loader lists it.
+bool loads_libstdcxx(const std::string& program) {
+  std::string ldd = required_tool("ldd");
+  RunResult listed = run_tool(ldd, {program});
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  return listed.out.find("libstdc++.so") != std::string::npos;
+}
+
 // The lines of a text that begin with one of the prefixes.
 std::string lines_starting_with(const std::string& text, const std::vector<std::string>& prefixes) {
   std::string found;
@@ -100,11 +108,13 @@ TEST_F(Package, NamesTheProgramItsVersionMaintainerAndTheLibrariesItLinks) {
   if (std::string dpkg = find_on_path("dpkg"); !dpkg.empty()) {
     EXPECT_EQ(architecture, first_line(run_tool(dpkg, {"--print-architecture"}).out));
   }
-  // Depends is computed from the libraries the program links, and names the line editor's
-  // library, which the program loads only when a line is edited.
+  // Depends is computed from the libraries the program links (the C library always, the
+  // C++ run-time only when the program loads it rather than holding it), and names the line
+  // editor's library, which the program loads only when a line is edited.
   std::string depends = field("Depends");
   EXPECT_TRUE(depends_on(depends, "libc6")) << depends;
-  EXPECT_TRUE(depends_on(depends, "libstdc++6")) << depends;
+  EXPECT_EQ(depends_on(depends, "libstdc++6"), loads_libstdcxx(root_ + "/usr/bin/jdconvert"))
+      << depends;
   EXPECT_TRUE(depends_on(depends, "libedit2")) << depends;
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdint>
+
+#include "platform/floating_point_environment.h"
 
 namespace {
 
@@ -53,5 +56,56 @@ TEST_F(FloatingPoint, ClearingLeavesNoFlagRaised) {
   jd::platform::clear_floating_point_flags();
   EXPECT_EQ(floating_point_control().raised_flags, 0);
 }
+
+#if JDCONVERT_ANSWERS_FLOATING_POINT_ENVIRONMENT
+// The program's own answers to the <cfenv> calls, beside the C library's (this test is
+// linked with libm): the same results and the same state left behind, for every argument.
+TEST_F(FloatingPoint, TheRoundingDirectionIsSetAndReadAsTheCLibraryDoes) {
+  const int directions[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO, 0x0400 | 1, -1};
+  for (int direction : directions) {
+    std::fesetround(FE_TONEAREST);
+    const int library_result = std::fesetround(direction);
+    std::fenv_t library_state;
+    std::fegetenv(&library_state);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(__wrap_fesetround(direction), library_result) << direction;
+    std::fenv_t own_state;
+    std::fegetenv(&own_state);
+    EXPECT_EQ(own_state.__control_word, library_state.__control_word) << direction;
+    EXPECT_EQ(own_state.__mxcsr, library_state.__mxcsr) << direction;
+    EXPECT_EQ(__wrap_fegetround(), std::fegetround()) << direction;
+  }
+}
+
+// Every flag raised, and condition codes and a stack top in the x87 status word beside them.
+void raise_flags_beside_other_status() {
+  std::feraiseexcept(FE_ALL_EXCEPT);
+  std::uint32_t environment[7];
+  asm volatile("fnstenv %0" : "=m"(environment));
+  environment[1] |= 0x4D00;  // C3, TOP 1, C2 and C0 beside the flags
+  asm volatile("fldenv %0" : : "m"(environment));
+}
+
+TEST_F(FloatingPoint, FlagsAreClearedAndTestedAsTheCLibraryDoes) {
+  const int sets[] = {
+      0, FE_INEXACT, FE_DIVBYZERO | FE_OVERFLOW, FE_ALL_EXCEPT, FE_INVALID, FE_UNDERFLOW | 0x02,
+      -1};
+  for (int excepts : sets) {
+    raise_flags_beside_other_status();
+    for (int tested : sets)
+      EXPECT_EQ(__wrap_fetestexcept(tested), std::fetestexcept(tested)) << tested;
+    std::feclearexcept(excepts);
+    std::fenv_t library_state;
+    std::fegetenv(&library_state);
+    raise_flags_beside_other_status();
+    EXPECT_EQ(__wrap_feclearexcept(excepts), 0);
+    std::fenv_t own_state;
+    std::fegetenv(&own_state);
+    EXPECT_EQ(own_state.__status_word, library_state.__status_word) << excepts;
+    EXPECT_EQ(own_state.__mxcsr, library_state.__mxcsr) << excepts;
+    EXPECT_EQ(__wrap_fetestexcept(FE_ALL_EXCEPT), std::fetestexcept(FE_ALL_EXCEPT)) << excepts;
+  }
+}
+#endif
 
 }  // namespace

@@ -15,9 +15,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace jdtest {
 namespace {
@@ -145,10 +147,32 @@ bool can_run_unprivileged() {
   }
 }
 
+namespace {
+
+// The directories this test process made, removed with everything in them when it exits. A
+// forked child that exits normally is not their owner and leaves them alone.
+struct TemporaryDirectories {
+  pid_t owner = getpid();
+  std::vector<std::string> paths;
+  ~TemporaryDirectories() {
+    if (getpid() != owner) return;
+    std::error_code ignored;
+    for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+TemporaryDirectories& temporary_directories() {
+  static TemporaryDirectories directories;
+  return directories;
+}
+
+}  // namespace
+
 std::string make_temporary_directory() {
   const char* base = getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/jdconvert-test-XXXXXX";
   check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
+  temporary_directories().paths.push_back(tmpl);
   return tmpl;
 }
 

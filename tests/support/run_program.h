@@ -51,7 +51,8 @@ bool memory_is_instrumented();
 // True when run_program can make the program an unprivileged user (or already is one).
 bool can_run_unprivileged();
 
-// A fresh directory under the system's temporary directory, removed by the caller if wanted.
+// A fresh directory under the system's temporary directory; it and everything in it are
+// removed when the test process that made it exits.
 std::string make_temporary_directory();
 
 // The state letter of a process's main thread as /proc shows it (S waiting, T stopped, ...);

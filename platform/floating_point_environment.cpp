@@ -1,0 +1,77 @@
+#include "platform/floating_point_environment.h"
+
+#if JDCONVERT_ANSWERS_FLOATING_POINT_ENVIRONMENT
+#include <cfenv>
+#include <cstdint>
+
+namespace {
+
+// The rounding control: bits 11-10 of the x87 control word, which <cfenv> uses as the
+// directions' values, and bits 14-13 of MXCSR.
+constexpr unsigned kX87Rounding = 0x0C00;
+constexpr std::uint32_t kSseRounding = 0x6000;
+constexpr int kSseRoundingShift = 3;
+
+// The x87 environment as fnstenv stores it: the status word is the low half of the second
+// 32-bit word.
+struct X87Environment {
+  std::uint32_t words[7];
+};
+
+bool sse_available() {
+#if defined(__x86_64__)
+  return true;
+#else
+  return __builtin_cpu_supports("sse");
+#endif
+}
+
+std::uint16_t x87_control() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+std::uint32_t sse_control() {
+  std::uint32_t word = 0;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+
+void set_sse_control(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
+
+}  // namespace
+
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" int __wrap_fegetround() { return static_cast<int>(x87_control() & kX87Rounding); }
+
+extern "C" int __wrap_fesetround(int direction) {
+  const auto bits = static_cast<unsigned>(direction);
+  if ((bits & ~kX87Rounding) != 0) return 1;
+  const auto control = static_cast<std::uint16_t>((x87_control() & ~kX87Rounding) | bits);
+  asm volatile("fldcw %0" : : "m"(control));
+  if (sse_available())
+    set_sse_control((sse_control() & ~kSseRounding) | (std::uint32_t{bits} << kSseRoundingShift));
+  return 0;
+}
+
+// The x87 status word keeps only the flags not cleared (glibc's way: clearing every flag
+// clears the whole word); MXCSR loses the cleared flags.
+extern "C" int __wrap_feclearexcept(int excepts) {
+  const auto cleared = static_cast<std::uint32_t>(excepts & FE_ALL_EXCEPT);
+  X87Environment environment;
+  asm volatile("fnstenv %0" : "=m"(environment));
+  environment.words[1] &= 0xFFFF0000u | (cleared ^ FE_ALL_EXCEPT);
+  asm volatile("fldenv %0" : : "m"(environment));
+  if (sse_available()) set_sse_control(sse_control() & ~cleared);
+  return 0;
+}
+
+extern "C" int __wrap_fetestexcept(int excepts) {
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=m"(status));
+  const std::uint32_t raised = status | (sse_available() ? sse_control() : 0);
+  return static_cast<int>(raised & static_cast<std::uint32_t>(excepts & FE_ALL_EXCEPT));
+}
+// NOLINTEND(bugprone-reserved-identifier)
+#endif
