@@ -24,7 +24,24 @@ bool load(EditorLibrary& functions) {
          resolve(library, "history_w", functions.history_w);
 }
 
+bool look_up(EditorSystemCalls& calls) {
+  void* program = RTLD_DEFAULT;
+  return resolve(program, "tcgetattr", calls.tcgetattr) &&
+         resolve(program, "tcsetattr", calls.tcsetattr) &&
+         resolve(program, "tcgetpgrp", calls.tcgetpgrp) &&
+         resolve(program, "getpgrp", calls.getpgrp) && resolve(program, "pipe2", calls.pipe2) &&
+         resolve(program, "fdopen", calls.fdopen) && resolve(program, "fclose", calls.fclose) &&
+         resolve(program, "mbrtowc", calls.mbrtowc) && resolve(program, "wcrtomb", calls.wcrtomb) &&
+         resolve(program, "nl_langinfo_l", calls.nl_langinfo_l);
+}
+
 }  // namespace
+
+const EditorSystemCalls* editor_system_calls() {
+  static EditorSystemCalls calls;
+  static const bool found = look_up(calls);
+  return found ? &calls : nullptr;
+}
 
 const EditorLibrary* editor_library() {
   static EditorLibrary functions;

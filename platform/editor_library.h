@@ -1,8 +1,17 @@
-// The line-editing library (libedit), loaded when the first line is edited rather than when
-// the program starts: a run that never edits a line does not pay for loading it.
+// The functions the line editor calls, found when the first line is edited rather than when
+// the program starts: a run that never edits a line pays neither for loading the line-editing
+// library (libedit) nor for binding the C library's functions that only the editor calls (the
+// program binds every function it imports when it starts).
 #pragma once
 
+#include <fcntl.h>
 #include <histedit.h>
+#include <langinfo.h>
+#include <stdio.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cwchar>
 
 namespace jd::platform {
 
@@ -21,5 +30,23 @@ struct EditorLibrary {
 // Loads the library on the first call; nullptr, then and on every later call, when it
 // cannot be loaded or lacks one of the functions.
 const EditorLibrary* editor_library();
+
+// The C library's functions that only the editor calls.
+struct EditorSystemCalls {
+  decltype(&::tcgetattr) tcgetattr = nullptr;
+  decltype(&::tcsetattr) tcsetattr = nullptr;
+  decltype(&::tcgetpgrp) tcgetpgrp = nullptr;
+  decltype(&::getpgrp) getpgrp = nullptr;
+  decltype(&::pipe2) pipe2 = nullptr;
+  decltype(&::fdopen) fdopen = nullptr;
+  decltype(&::fclose) fclose = nullptr;
+  decltype(&::mbrtowc) mbrtowc = nullptr;
+  decltype(&::wcrtomb) wcrtomb = nullptr;
+  decltype(&::nl_langinfo_l) nl_langinfo_l = nullptr;
+};
+
+// Looks them up in the running program on the first call; nullptr, then and on every later
+// call, when one cannot be found. Once it has answered, it is safe in a signal handler.
+const EditorSystemCalls* editor_system_calls();
 
 }  // namespace jd::platform

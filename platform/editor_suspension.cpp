@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/editor_library.h"
 #include "platform/terminal_modes.h"
 
 namespace jd::platform {
@@ -15,6 +16,7 @@ namespace {
 
 // Read by the handlers, which may run on any thread.
 Handle g_terminal = kNoHandle;
+const EditorSystemCalls* g_calls = nullptr;
 termios g_editing{};
 std::atomic<bool> g_editing_noted{false};
 std::atomic<bool> g_line_edited{false};
@@ -30,12 +32,13 @@ bool is_default(int signal_number) {
 // background meets its terminal again when it is brought to the foreground, which continues
 // it once more.
 bool editing_in_the_foreground() {
-  return g_line_edited.load() && g_editing_noted.load() && ::tcgetpgrp(g_terminal) == ::getpgrp();
+  return g_line_edited.load() && g_editing_noted.load() &&
+         g_calls->tcgetpgrp(g_terminal) == g_calls->getpgrp();
 }
 
 void enter_editing_modes() {
   set_terminal_modes_changed(true);
-  ::tcsetattr(g_terminal, TCSANOW, &g_editing);
+  g_calls->tcsetattr(g_terminal, TCSANOW, &g_editing);
 }
 
 // The stop key's own default action, with the found modes on the terminal meanwhile. In an
@@ -71,7 +74,8 @@ void on_continue(int) {
 
 bool handle_stop_and_continue(Handle terminal) {
   g_terminal = terminal;
-  if (::pipe2(g_continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  g_calls = editor_system_calls();
+  if (g_calls == nullptr || g_calls->pipe2(g_continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction on_continuing {};
   on_continuing.sa_handler = on_continue;
   on_continuing.sa_flags = SA_RESTART;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/editor_library.h"
 #include "platform/editor_suspension.h"
@@ -25,6 +26,7 @@ struct Editor {
   enum class State { NotStarted, Started, Unavailable };
   State state = State::NotStarted;
   const EditorLibrary* library = nullptr;
+  const EditorSystemCalls* calls = nullptr;
   EditLine* line_editor = nullptr;
   HistoryW* history = nullptr;
   Handle terminal = kNoHandle;
@@ -64,12 +66,13 @@ void keep_signal_keys(termios& editing) {
 
 // Called when the editor has put the terminal into its modes for a line.
 void enter_line_modes(Editor& e) {
-  if (!e.editing_modes_noted && ::tcgetattr(e.terminal, &e.editing_modes) == 0) {
+  const EditorSystemCalls& calls = *e.calls;
+  if (!e.editing_modes_noted && calls.tcgetattr(e.terminal, &e.editing_modes) == 0) {
     keep_signal_keys(e.editing_modes);
     note_editing_modes(e.editing_modes);
     e.editing_modes_noted = true;
   }
-  if (e.editing_modes_noted) ::tcsetattr(e.terminal, TCSANOW, &e.editing_modes);
+  if (e.editing_modes_noted) calls.tcsetattr(e.terminal, TCSANOW, &e.editing_modes);
   set_line_being_edited(true);
 }
 
@@ -125,11 +128,16 @@ char* no_prompt(EditLine*) {
 }
 
 // A stream of its own on a duplicate of `handle`, for the editor's output or input.
-FILE* stream_on(Handle handle, const char* mode) {
-  int copy = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
-  if (copy < 0) return nullptr;
-  FILE* stream = ::fdopen(copy, mode);
-  if (stream == nullptr) ::close(copy);
+struct Stream {
+  FILE* file = nullptr;
+  Handle handle = kNoHandle;
+};
+Stream stream_on(const EditorSystemCalls& calls, Handle handle, const char* mode) {
+  Stream stream;
+  stream.handle = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+  if (stream.handle < 0) return {};
+  stream.file = calls.fdopen(stream.handle, mode);
+  if (stream.file == nullptr) ::close(stream.handle);
   return stream;
 }
 
@@ -155,13 +163,15 @@ void bind_keys(const EditorLibrary& lib, EditLine* editor) {
 
 bool start(Editor& e, Handle terminal) {
   e.library = editor_library();
-  if (e.library == nullptr || !note_found_terminal_modes(terminal)) return false;
+  e.calls = editor_system_calls();
+  if (e.library == nullptr || e.calls == nullptr || !note_found_terminal_modes(terminal))
+    return false;
   const EditorLibrary& lib = *e.library;
-  FILE* input = stream_on(terminal, "r");
-  FILE* echo = stream_on(echo_handle(terminal), "w");
-  if (input == nullptr || echo == nullptr) {
-    if (input != nullptr) std::fclose(input);
-    if (echo != nullptr) std::fclose(echo);
+  Stream input = stream_on(*e.calls, terminal, "r");
+  Stream echo = stream_on(*e.calls, echo_handle(terminal), "w");
+  if (input.file == nullptr || echo.file == nullptr) {
+    if (input.file != nullptr) e.calls->fclose(input.file);
+    if (echo.file != nullptr) e.calls->fclose(echo.file);
     return false;
   }
   e.terminal = terminal;
@@ -170,8 +180,8 @@ bool start(Editor& e, Handle terminal) {
   // Starting, the editor sets the terminal's modes for the time between lines; between
   // lines the terminal stays as it was found.
   set_terminal_modes_changed(true);
-  e.line_editor =
-      lib.el_init_fd("jdconvert", input, echo, echo, terminal, ::fileno(echo), ::fileno(echo));
+  e.line_editor = lib.el_init_fd("jdconvert", input.file, echo.file, echo.file, terminal,
+                                 echo.handle, echo.handle);
   put_back_terminal_modes();
   set_terminal_modes_changed(false);
   e.history = lib.history_winit();
@@ -209,7 +219,9 @@ bool read_line(Editor& e, IoResult& result) {
   if (typed[length - 1] == L'\n') --length;
   if (length > 0) {
     HistEventW event;
-    lib.history_w(e.history, &event, H_ENTER, std::wstring(typed, length).c_str());
+    std::vector<wchar_t> entry(typed, typed + length);  // without the LF, ended by a NUL
+    entry.push_back(L'\0');
+    lib.history_w(e.history, &event, H_ENTER, entry.data());
   }
   e.line = encode_characters(typed, length);
   e.line.push_back('\n');

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "platform/editor_library.h"
 #include "platform/line_editor.h"
 
 namespace jd::platform {
@@ -17,13 +18,25 @@ struct Decision {
 };
 Decision g_decision;
 
+// TERM, whose name is matched exactly, as the terminal database's users all do.
+std::string_view terminal_type() {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "TERM=", 5) == 0) return *entry + 5;
+  return {};
+}
+
+bool is_terminal(const EditorSystemCalls& calls, Handle handle) {
+  termios modes{};
+  return handle != kNoHandle && calls.tcgetattr(handle, &modes) == 0;
+}
+
 // The environment is asked first: without TERM, the system is not asked at all.
 bool lines_are_edited(Handle handle) {
-  const char* terminal_type = std::getenv("TERM");
-  if (terminal_type == nullptr || *terminal_type == '\0' || std::strcmp(terminal_type, "dumb") == 0)
-    return false;
-  Handle output = standard_handle(StandardStream::Output);
-  return ::isatty(handle) == 1 && output != kNoHandle && ::isatty(output) == 1;
+  std::string_view type = terminal_type();
+  if (type.empty() || type == "dumb") return false;
+  const EditorSystemCalls* calls = editor_system_calls();
+  return calls != nullptr && is_terminal(*calls, handle) &&
+         is_terminal(*calls, standard_handle(StandardStream::Output));
 }
 
 }  // namespace

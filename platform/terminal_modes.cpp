@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/editor_library.h"
+
 namespace jd::platform {
 namespace {
 
@@ -14,6 +16,7 @@ namespace {
 // may run in a signal handler or on the console-event thread.
 termios g_found{};
 Handle g_terminal = kNoHandle;
+const EditorSystemCalls* g_calls = nullptr;
 std::atomic<bool> g_noted{false};
 std::atomic<bool> g_changed{false};
 std::atomic<bool> g_ending{false};
@@ -22,7 +25,8 @@ std::atomic<bool> g_ending{false};
 
 bool note_found_terminal_modes(Handle handle) {
   if (g_noted.load()) return true;
-  if (::tcgetattr(handle, &g_found) != 0) return false;
+  g_calls = editor_system_calls();
+  if (g_calls == nullptr || g_calls->tcgetattr(handle, &g_found) != 0) return false;
   g_terminal = handle;
   g_noted.store(true);
   return true;
@@ -38,12 +42,12 @@ void put_back_terminal_modes() {
   // A process that is not the terminal's foreground does not own its modes: the shell that
   // stopped or moved it has set its own. SIGTTOU stays blocked meanwhile, so that a process
   // moved to the background just now is not stopped by the change.
-  if (::tcgetpgrp(g_terminal) == ::getpgrp()) {
+  if (g_calls->tcgetpgrp(g_terminal) == g_calls->getpgrp()) {
     sigset_t output_stop, previous;
     sigemptyset(&output_stop);
     sigaddset(&output_stop, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &output_stop, &previous);
-    ::tcsetattr(g_terminal, TCSANOW, &g_found);
+    g_calls->tcsetattr(g_terminal, TCSANOW, &g_found);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   errno = saved_errno;

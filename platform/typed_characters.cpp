@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/editor_library.h"
+
 namespace jd::platform {
 namespace {
 
@@ -24,8 +26,10 @@ bool stands_for_a_byte(wchar_t character) {
 }  // namespace
 
 locale_t typed_characters_locale() {
+  const EditorSystemCalls* calls = editor_system_calls();
+  if (calls == nullptr) return nullptr;
   locale_t user = ::newlocale(LC_CTYPE_MASK, "", nullptr);
-  if (user != nullptr && std::strcmp(::nl_langinfo_l(CODESET, user), "ANSI_X3.4-1968") != 0)
+  if (user != nullptr && std::strcmp(calls->nl_langinfo_l(CODESET, user), "ANSI_X3.4-1968") != 0)
     return user;
   if (user != nullptr) ::freelocale(user);
   return ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
@@ -34,7 +38,8 @@ locale_t typed_characters_locale() {
 bool CharacterDecoder::add(char byte, wchar_t& character) {
   pending_.push_back(byte);
   std::mbstate_t state{};
-  std::size_t used = std::mbrtowc(&character, pending_.data(), pending_.size(), &state);
+  std::size_t used =
+      editor_system_calls()->mbrtowc(&character, pending_.data(), pending_.size(), &state);
   if (used == static_cast<std::size_t>(-2)) return false;
   if (used == static_cast<std::size_t>(-1)) {
     character = standing_for_itself(pending_.front());
@@ -51,6 +56,7 @@ char CharacterDecoder::take_given_back() {
 }
 
 std::string encode_characters(const wchar_t* characters, std::size_t count) {
+  const EditorSystemCalls& calls = *editor_system_calls();
   std::string bytes;
   std::mbstate_t state{};
   char encoded[MB_LEN_MAX];
@@ -59,7 +65,7 @@ std::string encode_characters(const wchar_t* characters, std::size_t count) {
       bytes.push_back(static_cast<char>(characters[i] - kByteOfItsOwn));
       continue;
     }
-    std::size_t length = std::wcrtomb(encoded, characters[i], &state);
+    std::size_t length = calls.wcrtomb(encoded, characters[i], &state);
     if (length == static_cast<std::size_t>(-1)) {
       state = std::mbstate_t{};
       continue;

@@ -13,7 +13,8 @@ namespace jd::platform {
 
 // The character set to decode typed bytes in: the user's (LC_ALL, LC_CTYPE, LANG); UTF-8
 // where that is plain ASCII, as in the C locale. Nullptr when neither can be had. The
-// functions below decode and encode in the calling thread's locale (uselocale).
+// functions below decode and encode in the calling thread's locale (uselocale), with the C
+// library's functions of editor_library.h, which the editor finds before it starts.
 locale_t typed_characters_locale();
 
 class CharacterDecoder {
