@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/system_error.h"
 #include "platform/terminal_hangup.h"
+#include "platform/terminal_input.h"
 
 namespace jd {
 namespace {
@@ -90,6 +91,8 @@ RuntimeCondition read_line(UnitBlock& unit) {
   // is read a byte at a time unless it is a terminal, so nothing beyond the record is taken.
   const bool byte_at_a_time =
       on_standard_input(unit) && unit.file_type != platform::FileType::Character;
+  // Only a character device may be a terminal whose lines are edited.
+  const bool typed = unit.file_type == platform::FileType::Character;
   std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
   std::size_t filled = in.read_ahead_count;
   in.read_ahead_start = in.read_ahead_count = 0;
@@ -98,7 +101,9 @@ RuntimeCondition read_line(UnitBlock& unit) {
     if (filled == in.record.size() && !double_record_buffer(in.record))
       return condition::kInputRecordTooLong;
     std::size_t ask = byte_at_a_time ? 1 : in.record.size() - filled;
-    platform::IoResult got = platform::read_from(unit.handle, in.record.data() + filled, ask);
+    char* into = in.record.data() + filled;
+    platform::IoResult got = typed ? platform::read_next_bytes(unit.handle, into, ask)
+                                   : platform::read_from(unit.handle, into, ask);
     if (platform::read_may_be_aborted(unit.handle, got)) {
       // A console event (the terminal hanging up) ends the process on its own thread.
       platform::yield_processor();

@@ -7,6 +7,8 @@
 
 #include "platform/process_ending.h"
 
+#include "platform/terminal_modes.h"
+
 namespace jd::platform {
 namespace {
 
@@ -24,6 +26,7 @@ void flush_standard_streams_without_waiting() {
 
 void end_process_beside_main_thread(std::uint32_t status) {
   if (!claim_process_ending()) leave_ending_to_its_owner();
+  put_back_terminal_modes_for_ending();  // the main thread may be editing a line
   flush_standard_streams_without_waiting();
   ::_exit(static_cast<int>(status & 0xFFu));
 }

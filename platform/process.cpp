@@ -9,6 +9,7 @@
 #include "platform/event_end.h"
 #include "platform/process_ending.h"
 #include "platform/program_signals.h"
+#include "platform/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -20,6 +21,7 @@ ProcessEnding g_diverted_ending = nullptr;
 void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
 
 void end_process(std::uint32_t status) {
+  put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
   if (!claim_process_ending()) leave_ending_to_its_owner();
   // From a thread other than the main one (a report on the console-event thread), exit()
@@ -31,6 +33,7 @@ void end_process(std::uint32_t status) {
 }
 
 void end_process_at_once(std::uint32_t status) {
+  put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
   if (!claim_process_ending()) leave_ending_to_its_owner();
   ::_exit(static_cast<int>(status & 0xFFu));

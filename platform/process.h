@@ -9,7 +9,8 @@ namespace jd::platform {
 // streams flushed). A status wider than 8 bits ends with its low 8 bits. Away from the main
 // thread, or after a fault signal interrupted it, only the standard streams are flushed.
 // When another thread began ending the process first, its ending decides: this call then
-// waits for it (process_ending.h).
+// waits for it (process_ending.h). Like every ending of the process, it first puts back the
+// modes of a terminal that the line editor changed.
 [[noreturn]] void end_process(std::uint32_t status);
 
 // Ends the process at once, without the standard library's end-of-process work; the same

@@ -10,6 +10,7 @@
 #include "platform/machine_context.h"
 #include "platform/process_ending.h"
 #include "platform/stack_bounds.h"
+#include "platform/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -70,6 +71,7 @@ std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
 // The system's handling of an exception that nobody takes: the signal's default action.
 // The signal stays blocked until the handler returns, and is then delivered again.
 void pass_to_default_action(int signal_number) {
+  put_back_terminal_modes_for_ending();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

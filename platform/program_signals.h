@@ -19,7 +19,8 @@ using ExceptionFilter = int (*)(const ExceptionContext& exception);
 // SIGTRAP on this thread are handled on an alternate signal stack (so that a stack overflow
 // can be reported) and offered to `filter` with their exception code and context. The
 // filter's 1 leaves the region (run_guarded returns false); 0 restores the signal's default
-// disposition and raises it again, so the process ends by it; -1 returns from the handler.
+// disposition and raises it again, so the process ends by it (the terminal's found modes
+// put back first); -1 returns from the handler.
 // Returns true when `body` returns. The previous dispositions are back afterwards.
 bool run_guarded(void (*body)(), ExceptionFilter filter);
 

@@ -146,6 +146,7 @@ bool can_run_unprivileged();
 // A fresh directory under the system's temporary directory; it and everything in it are
 // removed when the test process that made it exits.
 std::string make_temporary_directory();
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 
