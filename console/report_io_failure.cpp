@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/close_unit.h"
 #include "console/output_record.h"
 #include "console/unit_table.h"
 #include "platform/handle.h"
@@ -51,11 +50,6 @@ void apply_disposition(Disposition disposition, UnitBlock& unit) {
   switch (disposition) {
     case Disposition::Nothing: break;
     case Disposition::ReleaseStatement: unit.in_use = false; break;
-    case Disposition::CloseUnit:
-      // The unit is being given up after a failure: a failure to close it adds nothing.
-      if (unit.connected) close_unit(unit);
-      discard_unit(unit);
-      break;
     case Disposition::DiscardUnit: discard_unit(unit); break;
   }
 }
@@ -69,7 +63,7 @@ std::string_view report_file_name(const UnitBlock& unit) {
 int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock& unit) {
   bool keeps_name =
       disposition == Disposition::Nothing || disposition == Disposition::ReleaseStatement;
-  // A unit that is discarded or closed loses its name before the report shows it.
+  // A unit that is discarded loses its name before the report shows it.
   std::string taken_name;
   if (!keeps_name) taken_name = std::move(unit.file_name);
 

@@ -14,7 +14,6 @@ enum class Disposition {
   Nothing = 0,
   ReleaseStatement = 1,  // the statement's hold on the unit is released
   DiscardUnit = 2,       // buffers and name discarded, handle closed, number kept
-  CloseUnit = 3,
 };
 
 // The file name a report shows for a unit that has no name.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace jd::platform {
 
@@ -40,12 +41,6 @@ std::size_t copy_system_message_text(int code, char* buffer, std::size_t size) {
     for (const char* c = part; *c != '\0' && length + 1 < size; ++c) buffer[length++] = *c;
   buffer[length] = '\0';
   return length;
-}
-
-std::string system_message_text(int code) {
-  char buffer[300];
-  std::size_t length = copy_system_message_text(code, buffer, sizeof buffer);
-  return std::string(buffer, length);
 }
 
 }  // namespace jd::platform

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 namespace jd::platform {
 
@@ -21,11 +20,9 @@ SystemErrorClass classify_system_error(int code);
 // The code a read reports when the writer of the standard input pipe has gone.
 int broken_pipe_code();
 
-// The system's text for a code, ending in CR LF; empty when the system has none.
-std::string system_message_text(int code);
-
-// The same text copied into `buffer` (cut to fit, always NUL-terminated); its length, 0 when
-// the system has no text. Obtains no memory, for the report path.
+// The system's text for a code, ending in CR LF, copied into `buffer` (cut to fit, always
+// NUL-terminated); its length, 0 when the system has no text. Obtains no memory, for the
+// report path.
 std::size_t copy_system_message_text(int code, char* buffer, std::size_t size);
 
 }  // namespace jd::platform

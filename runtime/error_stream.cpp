@@ -62,14 +62,4 @@ void write_error_stream_bytes(std::string_view bytes) {
     platform::write_all(handle, bytes.data(), bytes.size());
 }
 
-std::string to_text_stream(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace jd

@@ -3,7 +3,6 @@
 // error was not open at start-up and FORT0 names no file, whatever is written to it is lost.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/handle.h"
@@ -25,8 +24,5 @@ void write_error_stream_bytes(std::string_view bytes);
 // Writes text through a handle as a text stream, each LF as CR LF, without obtaining
 // memory; false when a write fails.
 bool write_text_stream(platform::Handle handle, std::string_view text);
-
-// Every LF of `text` as CR LF.
-std::string to_text_stream(std::string_view text);
 
 }  // namespace jd

@@ -205,14 +205,6 @@ std::size_t format_message(char* out, std::size_t capacity, std::string_view tem
   return sink.length();
 }
 
-std::string format_message(std::string_view templ, std::initializer_list<ReportValue> values) {
-  std::span<const ReportValue> list(values.begin(), values.size());
-  std::size_t length = format_message(nullptr, 0, templ, list);
-  std::string text(length, '\0');
-  format_message(text.data(), length + 1, templ, list);
-  return text;
-}
-
 std::string_view report_prefix(Severity severity) {
   switch (severity) {
     case Severity::None: return "forrtl";

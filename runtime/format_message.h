@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "runtime/report_value.h"
@@ -23,8 +21,6 @@ namespace jd {
 // the result is the length of the whole text, which may be more than was stored.
 std::size_t format_message(char* out, std::size_t capacity, std::string_view templ,
                            std::span<const ReportValue> values);
-
-std::string format_message(std::string_view templ, std::initializer_list<ReportValue> values);
 
 // The report line of a condition: "%s (%i): %s" with the severity's prefix, the condition
 // number and the message text. The message is the catalogue's template, formatted only when

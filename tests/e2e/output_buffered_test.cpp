@@ -46,6 +46,21 @@ TEST(OutputBuffered, CollectedRecordsMeetAFullDeviceOnlyAtTheEndOfTheRun) {
   }
 }
 
+// When the collected records fill the buffer, the write that empties it is the record's own:
+// on a full device the run ends there, with the system's message that a failure met only at
+// the end of the run does not show.
+TEST(OutputBuffered, AFullBufferThatCannotBeWrittenEndsTheRunAtThatRecord) {
+  std::string answers;
+  for (int i = 0; i < 400; ++i) answers += "-5000\n";  // 400 year prompts: 9,833 bytes
+  RunResult r =
+      run_with({{"FOR_PRINT", "/dev/full"}, {"FORT_BUFFERED", "yes"}}, answers + output::kWholeRun);
+  EXPECT_EQ(r.exit_status, 38);
+  EXPECT_TRUE(starts_with(r.err,
+                          "forrtl: No space left on device\r\r\n"
+                          "forrtl: severe (38): error during write, unit -1, file /dev/full\r\r\n"))
+      << r.err;
+}
+
 // Refused answers choose the records: each refused year repeats the year prompt (24 bytes), each
 // refused month the month prompt (27), each refused day the day prompt (19). The banner takes
 // 233 bytes. While the program waits for an answer, the pipe holds exactly what was written.

@@ -1,5 +1,8 @@
 // Where the dialogue goes: the standard output, or the file or device FOR_PRINT names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -60,6 +63,28 @@ TEST_F(OutputConnection, AStandardOutputRedirectedToADiskFileGetsTheConsoleBytes
   RunResult r = run_redirected("1<>", path);
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(read_file(path), console_.out);
+}
+
+// A file that cannot be made shorter (sealed against it) takes the first record, then the
+// cut behind it fails: condition 38 with the system's text, and the old bytes stay.
+TEST_F(OutputConnection, AFileThatCannotBeCutEndsTheRunAtTheFirstRecord) {
+  const int sealed = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ASSERT_GE(sealed, 0);
+  const std::string old(20000, '#');
+  ASSERT_EQ(write(sealed, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+  ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+  RunResult r =
+      run_redirected("1<>", "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(sealed));
+  EXPECT_EQ(r.exit_status, 38);
+  EXPECT_TRUE(starts_with(r.err,
+                          "forrtl: Operation not permitted\r\r\n"
+                          "forrtl: severe (38): error during write, unit -1, file CONOUT$\r\r\n"))
+      << r.err;
+  const std::size_t first_record = console_.out.find('\n') + 1;
+  std::string now(old.size(), '\0');
+  ASSERT_EQ(pread(sealed, now.data(), now.size(), 0), static_cast<ssize_t>(old.size()));
+  EXPECT_EQ(now, console_.out.substr(0, first_record) + old.substr(first_record));
+  close(sealed);
 }
 
 TEST_F(OutputConnection, AFailingWriteIsConditionThirtyEightNamingTheUnitsFile) {

@@ -24,6 +24,7 @@ TEST(ReportConditions, AnswersThatAreNotAYear) {
       {"abc", 59, "list-directed I/O syntax error"},
       {"12abc", 59, "list-directed I/O syntax error"},
       {"2147483648", 64, "input conversion error"},
+      {"-21474836480", 64, "input conversion error"},  // ten times the most negative year
       {"'2007'", 64, "input conversion error"},
   };
   for (const auto& c : cases) {
