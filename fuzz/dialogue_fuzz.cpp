@@ -1,7 +1,9 @@
 // The whole dialogue on arbitrary answers, in this process: it must end by its normal end or
 // by a condition that bad answers can raise, never by a crash, a sanitizer report or a hang.
 // The first byte chooses how the answers arrive; the rest are the answers. The process
-// endings are diverted to an exception that brings the run back here.
+// endings are diverted to an exception that brings the run back here. Its reports carry no
+// traceback (FOR_DISABLE_STACK_TRACE): the traceback does not depend on the answers, looking
+// up its frames costs more than the rest of a run, and report_fuzz goes through it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "console/unit_table.h"
 #include "dialogue/jdconvert.h"
 #include "fuzz/input_source.h"
+#include "fuzz/sanitizer_options.h"
 #include "platform/process.h"
 #include "runtime/close_all_units.h"
 #include "runtime/exception_report_state.h"
@@ -33,7 +36,9 @@ bool ending_of_bad_answers(std::uint32_t status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  jdfuzz::leave_only_path_in_environment();
   jdfuzz::discard_standard_output();
+  setenv("FOR_DISABLE_STACK_TRACE", "1", 1);
   jd::platform::ignore_broken_pipe_signal();
   jd::platform::divert_process_ending(throw_ending);
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/double_field.h"
+#include "fuzz/sanitizer_options.h"
 #include "tests/differential/double_field_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

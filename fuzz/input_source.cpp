@@ -17,53 +17,78 @@ void check(bool ok, const char* what) {
   std::abort();
 }
 
-int memory_file_with(const std::uint8_t* bytes, std::size_t size) {
-  const int fd = memfd_create("answers", MFD_CLOEXEC);
-  check(fd >= 0, "memfd_create");
-  check(write(fd, bytes, size) == static_cast<ssize_t>(size), "write");
-  check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
-  return fd;
+// The descriptors every input reuses: a memory file, and the reading end of an empty pipe
+// whose writer has gone.
+struct Descriptors {
+  int file = -1;
+  int pipe = -1;
+  std::string file_by_name;    // the memory file's name for FOR_READ
+  int on_standard_input = -1;  // which of the two descriptor 0 is now
+};
+
+Descriptors& descriptors() {
+  static Descriptors d = [] {
+    Descriptors made;
+    made.file = memfd_create("answers", MFD_CLOEXEC);
+    check(made.file >= 0, "memfd_create");
+    int ends[2];
+    check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+    close(ends[1]);
+    made.pipe = ends[0];
+    made.file_by_name = "/proc/self/fd/" + std::to_string(made.file);
+    return made;
+  }();
+  return d;
 }
 
-// A pipe that holds the bytes and whose writer has gone.
-int pipe_with(const std::uint8_t* bytes, std::size_t size) {
-  int ends[2];
-  check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
-  const std::size_t fits = size < 65536 ? size : 65536;
-  check(write(ends[1], bytes, fits) == static_cast<ssize_t>(fits), "write");
-  close(ends[1]);
-  return ends[0];
-}
-
-void as_standard_input(int fd) {
+void as_standard_input(Descriptors& d, int fd) {
+  if (d.on_standard_input == fd) return;
   check(dup2(fd, 0) == 0, "dup2");
-  close(fd);
+  d.on_standard_input = fd;
+}
+
+void fill_file(const Descriptors& d, const std::uint8_t* bytes, std::size_t size) {
+  check(ftruncate(d.file, 0) == 0, "ftruncate");
+  check(pwrite(d.file, bytes, size, 0) == static_cast<ssize_t>(size), "pwrite");
 }
 
 }  // namespace
 
 InputSource::InputSource(InputWay way, const std::uint8_t* bytes, std::size_t size) {
+  Descriptors& d = descriptors();
+  input_.handle = 0;
+  input_.bytes = reinterpret_cast<const char*>(bytes);
+  input_.size = size;
   unsetenv("FOR_READ");
   switch (way) {
-    case InputWay::StandardInputFile: as_standard_input(memory_file_with(bytes, size)); break;
-    case InputWay::StandardInputPipe: as_standard_input(pipe_with(bytes, size)); break;
+    case InputWay::StandardInputFile:
+      fill_file(d, bytes, size);  // what the program may learn of the file: its size
+      as_standard_input(d, d.file);
+      break;
+    case InputWay::StandardInputPipe: as_standard_input(d, d.pipe); break;
     case InputWay::ForReadFile:
-      held_ = memory_file_with(bytes, size);
-      setenv("FOR_READ", ("/proc/self/fd/" + std::to_string(held_)).c_str(), 1);
+      fill_file(d, bytes, size);
+      setenv("FOR_READ", d.file_by_name.c_str(), 1);
+      input_.handle = jd::platform::kNoHandle;  // read through the system
       break;
     case InputWay::ForReadConsolePipe:
-      as_standard_input(pipe_with(bytes, size));
+      as_standard_input(d, d.pipe);
       setenv("FOR_READ", "CONIN$", 1);
       break;
   }
+  input_.is_pipe = d.on_standard_input == d.pipe;
+  if (input_.handle != jd::platform::kNoHandle) jd::platform::place_fuzz_input(&input_);
 }
 
 InputSource::~InputSource() {
+  jd::platform::place_fuzz_input(nullptr);
   unsetenv("FOR_READ");
-  if (held_ >= 0) close(held_);
-  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  check(nothing >= 0, "open /dev/null");
-  as_standard_input(nothing);
+}
+
+void leave_only_path_in_environment() {
+  const char* path = getenv("PATH");
+  const std::string kept = path != nullptr ? path : "/usr/bin:/bin";
+  check(clearenv() == 0 && setenv("PATH", kept.c_str(), 1) == 0, "clearenv");
 }
 
 void discard_standard_output() {

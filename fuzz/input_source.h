@@ -1,11 +1,16 @@
-// Puts a fuzzer's bytes where the default input unit reads them, through the platform's own
-// handles: standard input redirected from a file or from a pipe (read one byte a call), or
-// the file that FOR_READ names (read in chunks), or FOR_READ naming CONIN$ on a pipe (the
-// standard input again, read one byte a call).
+// Puts a fuzzer's bytes where the default input unit reads them: standard input redirected
+// from a file or from a pipe (read one byte a call), or the file that FOR_READ names (read
+// in chunks), or FOR_READ naming CONIN$ on a pipe (the standard input again, read one byte a
+// call). The descriptors are made once per process. The file that FOR_READ names holds the
+// bytes and is read through the system; on the standard input, the platform's read takes
+// them from memory (the fuzz build's FuzzInput), while the descriptor stays a real file or
+// pipe for every other question the program asks about it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/file_io.h"
 
 namespace jdfuzz {
 
@@ -19,18 +24,22 @@ inline constexpr int kInputWays = 4;
 
 class InputSource {
  public:
-  // The bytes stay readable until the source is destroyed; a pipe holds at most 64 KiB of
-  // them (the rest is dropped), since nobody writes it while the statement reads.
+  // The bytes must stay alive and unchanged until the source is destroyed.
   InputSource(InputWay way, const std::uint8_t* bytes, std::size_t size);
   ~InputSource();
   InputSource(const InputSource&) = delete;
   InputSource& operator=(const InputSource&) = delete;
 
  private:
-  int held_ = -1;  // the memory file behind FOR_READ
+  jd::platform::FuzzInput input_;
 };
 
 // Standard output to /dev/null, for the records of the dialogue; once per process.
 void discard_standard_output();
+
+// Leaves PATH alone in the environment (the sanitizers find their symbolizer through it):
+// the program looks its variables up at every run, and the fuzzer's own environment would
+// only make each lookup longer. Once per process, before the first input.
+void leave_only_path_in_environment();
 
 }  // namespace jdfuzz

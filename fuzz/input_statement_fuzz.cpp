@@ -16,6 +16,7 @@
 #include "console/perform_input_statement.h"
 #include "console/unit_table.h"
 #include "fuzz/input_source.h"
+#include "fuzz/sanitizer_options.h"
 #include "runtime/runtime_condition.h"
 
 namespace {
@@ -65,6 +66,11 @@ bool one_statement(jd::UnitBlock& unit, jd::ItemKind kind, std::size_t text_leng
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  jdfuzz::leave_only_path_in_environment();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -3,10 +3,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#ifdef JDCONVERT_FUZZ_INPUT
+#include <algorithm>
+#include <cstring>
+#endif
 
 namespace jd::platform {
 
+#ifdef JDCONVERT_FUZZ_INPUT
+namespace {
+FuzzInput* g_fuzz_input = nullptr;
+}  // namespace
+
+void place_fuzz_input(FuzzInput* input) { g_fuzz_input = input; }
+
+FuzzInput* fuzz_input_of(Handle handle) {
+  return g_fuzz_input != nullptr && g_fuzz_input->handle == handle ? g_fuzz_input : nullptr;
+}
+#endif
+
 IoResult read_from(Handle handle, void* buffer, std::size_t size) {
+#ifdef JDCONVERT_FUZZ_INPUT
+  if (FuzzInput* input = fuzz_input_of(handle)) {
+    const std::size_t count = std::min(size, input->size - input->position);
+    std::memcpy(buffer, input->bytes + input->position, count);
+    input->position += count;
+    return {true, count, 0};
+  }
+#endif
   for (;;) {
     ssize_t n = ::read(handle, buffer, size);
     if (n >= 0) return {true, static_cast<std::size_t>(n), 0};

@@ -19,4 +19,21 @@ IoResult read_from(Handle handle, void* buffer, std::size_t size);
 // Writes every byte, continuing short writes and retrying EINTR, or fails.
 IoResult write_all(Handle handle, const void* bytes, std::size_t size);
 
+#ifdef JDCONVERT_FUZZ_INPUT
+// The fuzz targets' input, in their build only: reads of `handle` take the bytes from memory
+// instead of asking the system, as many as asked and left, and moving the position back
+// (move_position_back) moves it in the memory, or fails with ESPIPE when the handle is a
+// pipe. The handle stays a real descriptor of the kind it stands for, which every other
+// question about it asks. nullptr takes the input away.
+struct FuzzInput {
+  Handle handle = kNoHandle;
+  const char* bytes = nullptr;
+  std::size_t size = 0;
+  std::size_t position = 0;
+  bool is_pipe = false;
+};
+void place_fuzz_input(FuzzInput* input);
+FuzzInput* fuzz_input_of(Handle handle);
+#endif
+
 }  // namespace jd::platform

@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <limits>
 
+#ifdef JDCONVERT_FUZZ_INPUT
+#include "platform/file_io.h"
+#endif
+
 namespace jd::platform {
 
 bool move_position_back(Handle handle, std::size_t n, int* error) {
@@ -12,6 +16,14 @@ bool move_position_back(Handle handle, std::size_t n, int* error) {
     if (error) *error = EINVAL;
     return false;
   }
+#ifdef JDCONVERT_FUZZ_INPUT
+  if (FuzzInput* input = fuzz_input_of(handle)) {
+    const int refusal = input->is_pipe ? ESPIPE : n > input->position ? EINVAL : 0;
+    if (refusal == 0) input->position -= n;
+    if (refusal != 0 && error) *error = refusal;
+    return refusal == 0;
+  }
+#endif
   if (::lseek(handle, -static_cast<off_t>(n), SEEK_CUR) >= 0) return true;
   if (error) *error = errno;
   return false;
