@@ -17,7 +17,8 @@ PREFIX        ?= /usr/local
 MAINTAINER    ?=
 
 .PHONY: all help run build install uninstall package test configure-tests build-tests build-asan \
-        bench fuzz differential exhaustive clean lint lint-format lint-tidy
+        bench fuzz fuzz-long coverage differential exhaustive clean lint lint-format lint-tidy \
+        lint-layers
 
 all: build
 
@@ -31,6 +32,8 @@ help:
 	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
 	@echo 'make lint         clang-format and clang-tidy over the code'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
+	@echo 'make fuzz-long    each fuzz target until it has run FUZZ_RUNS inputs (default 10^7)'
+	@echo 'make coverage     the tests in a coverage build, and the lines and branches they ran'
 	@echo 'make bench        benchmark figures'
 	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
 	@echo 'make exhaustive   every finite single-precision number read back'
@@ -97,6 +100,32 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
+# Each fuzz target, one after another, until it has run FUZZ_RUNS inputs; what it finds that
+# is new goes into its corpus, which is then minimised into fuzz/corpus/<target>/.
+FUZZ_RUNS ?= 10000000
+fuzz-long:
+	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_KEEP_CORPUS=1 fuzz/run.sh
+
+# The unit and end-to-end tests in a build with gcc's coverage counters ($(COVERAGE_BUILD)),
+# then gcovr's figures for the program's own code: lines and branches, and the lines no test
+# ran. The counts start from zero; runs as an unprivileged user add theirs too (every folder
+# of the build writable, every counts file made writable by all). A failing test fails the
+# target, after the figures.
+COVERAGE_BUILD ?= build-coverage
+COVERAGE_ROOMS := --filter 'dialogue/' --filter 'console/' --filter 'runtime/' \
+                  --filter 'platform/' --filter 'main\.cpp'
+coverage:
+	@scripts/install-deps coverage
+	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DJDCONVERT_COVERAGE=ON \
+	  -DJDCONVERT_TESTS=ON -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS) --target jdconvert fault_program e2e_tests \
+	  dialogue_tests console_tests runtime_tests platform_tests
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	find $(COVERAGE_BUILD) -type d -exec chmod a+rwx {} +
+	cd $(COVERAGE_BUILD) && umask 000 && ctest -L '^(unit|e2e)$$' --output-on-failure -j $(JOBS); \
+	  status=$$?; cd $(CURDIR) && gcovr --root . $(COVERAGE_ROOMS) --exclude-unreachable-branches \
+	  --exclude-throw-branches --print-summary $(COVERAGE_BUILD) && exit $$status
+
 # The number conversions against independent references: DIFFERENTIAL_CASES random cases
 # (100 million by default) on every core; and every finite single read back.
 DIFFERENTIAL_CASES ?= 100000000
@@ -113,7 +142,11 @@ exhaustive: configure-tests
 CLANG_FORMAT ?= clang-format
 CLANG_TIDY   ?= clang-tidy
 
-lint: lint-format lint-tidy
+lint: lint-format lint-tidy lint-layers
+
+# Every include points down: dialogue -> console -> runtime -> platform.
+lint-layers:
+	scripts/check-layers
 
 lint-format:
 	@scripts/install-deps lint

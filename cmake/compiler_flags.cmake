@@ -16,9 +16,12 @@ if(JDCONVERT_WERROR)
   add_compile_options(-Werror)
 endif()
 
-# The same object code whatever folder the sources and the build lie in.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# The same object code whatever folder the sources and the build lie in. Not in a coverage
+# build, whose counts files must keep their full paths.
+if(NOT JDCONVERT_COVERAGE)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+endif()
 
 if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZE AND NOT JDCONVERT_FUZZ)
   include(CheckCXXCompilerFlag)

@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
+#include "platform/coverage_counts.h"
 #include "platform/process_ending.h"
-
 #include "platform/terminal_modes.h"
 
 namespace jd::platform {
@@ -28,6 +28,7 @@ void end_process_beside_main_thread(std::uint32_t status) {
   if (!claim_process_ending()) leave_ending_to_its_owner();
   put_back_terminal_modes_for_ending();  // the main thread may be editing a line
   flush_standard_streams_without_waiting();
+  write_coverage_counts();
   ::_exit(static_cast<int>(status & 0xFFu));
 }
 

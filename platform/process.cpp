@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/coverage_counts.h"
 #include "platform/event_end.h"
 #include "platform/process_ending.h"
 #include "platform/program_signals.h"
@@ -36,6 +37,7 @@ void end_process_at_once(std::uint32_t status) {
   put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
   if (!claim_process_ending()) leave_ending_to_its_owner();
+  write_coverage_counts();
   ::_exit(static_cast<int>(status & 0xFFu));
 }
 

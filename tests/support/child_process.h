@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "platform/coverage_counts.h"
 #include "support/run_program.h"
 
 namespace jd::testing {
@@ -33,6 +34,7 @@ inline Child run_in_child(const std::map<std::string, std::string>& environment,
     close(fd);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     body();
+    jd::platform::write_coverage_counts();
     _exit(0);
   }
   Child child;
