@@ -108,7 +108,8 @@ fuzz-long:
 
 # The unit and end-to-end tests in a build with gcc's coverage counters ($(COVERAGE_BUILD)),
 # then gcovr's figures for the program's own code: lines and branches, and the lines no test
-# ran. The counts start from zero; runs as an unprivileged user add theirs too (every folder
+# ran. Unoptimised and without the hardening flags, like the sanitizer build, so that the
+# test program's faulting routines keep their size. The counts start from zero; runs as an unprivileged user add theirs too (every folder
 # of the build writable, every counts file made writable by all). A failing test fails the
 # target, after the figures.
 COVERAGE_BUILD ?= build-coverage
@@ -117,7 +118,7 @@ COVERAGE_ROOMS := --filter 'dialogue/' --filter 'console/' --filter 'runtime/' \
 coverage:
 	@scripts/install-deps coverage
 	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DJDCONVERT_COVERAGE=ON \
-	  -DJDCONVERT_TESTS=ON -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	  -DJDCONVERT_HARDEN=OFF -DJDCONVERT_TESTS=ON -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS) --target jdconvert fault_program e2e_tests \
 	  dialogue_tests console_tests runtime_tests platform_tests
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "platform/console_event_state.h"
+#include "platform/coverage_counts.h"
 #include "platform/program_signals.h"
 
 namespace jd::platform {
@@ -26,6 +27,7 @@ void pass_on(int signal_number) {
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal_number);
+  write_coverage_counts();  // the signal's disposition may end the process
   ::raise(signal_number);
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   pthread_sigmask(SIG_BLOCK, &one, nullptr);

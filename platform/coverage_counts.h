@@ -1,5 +1,6 @@
-// The counts of a coverage build (make coverage): a process that ends through _exit skips
-// the exit work that writes them, so it writes them first. Nothing in any other build.
+// The counts of a coverage build (make coverage): a process that ends through _exit, or by
+// a signal, skips the exit work that writes them, so it writes them first. Nothing in any
+// other build.
 #pragma once
 
 #ifdef JDCONVERT_COVERAGE

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/coverage_counts.h"
 #include "platform/machine_context.h"
 #include "platform/process_ending.h"
 #include "platform/stack_bounds.h"
@@ -76,6 +77,7 @@ void pass_to_default_action(int signal_number) {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
+  write_coverage_counts();
   ::raise(signal_number);
 }
 

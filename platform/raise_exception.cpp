@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include "platform/coverage_counts.h"
 #include "platform/machine_context.h"
 #include "platform/process.h"
 #include "platform/program_signals.h"
@@ -28,6 +29,7 @@ void debugger_break() {
   sigemptyset(&trap);
   sigaddset(&trap, SIGTRAP);
   pthread_sigmask(SIG_UNBLOCK, &trap, nullptr);
+  write_coverage_counts();
   ::raise(SIGTRAP);
 }
 

@@ -130,6 +130,28 @@ TEST(ReportText, LineLongerThanTheReportBuffer) {
   EXPECT_EQ(report.buffer().free_space(), kReportBufferSize - 1);
 }
 
+// The thread's reserved buffer serves one report at a time: a report begun while another is
+// built (a fault inside a report), or a line longer than the buffer, takes pages of its own,
+// and each text stays intact.
+TEST(ReportText, ASecondReportOrAnOverlongLineTakesMemoryOfItsOwn) {
+  const std::string long_name(kReportBufferSize, 'n');
+  const std::vector<ReportValue> long_values{-1, long_name};
+  const std::vector<ReportValue> other{-1, "CONOUT$"};
+  for (int round = 0; round < 2; ++round) {  // the reserved buffer is free again after each
+    ReportText first(0xC0000018, kEndOfInput);
+    ReportText second(0xC0000026, other);
+    ReportText longest(0xC000002B, long_values);
+    EXPECT_TRUE(first.takes_traceback() && second.takes_traceback() && longest.takes_traceback());
+    EXPECT_EQ(first.text(), kEndOfInputLine);
+    EXPECT_EQ(second.text(), "forrtl: severe (38): error during write, unit -1, file CONOUT$\r\n");
+    EXPECT_EQ(longest.text().size(), std::string("forrtl: severe (43): file name specification "
+                                                 "error, unit -1, file \r\n")
+                                             .size() +
+                                         long_name.size());
+    EXPECT_NE(first.text().data(), second.text().data());
+  }
+}
+
 TEST(ReportText, ReleaseGivesTheMemoryBack) {
   ReportText report(0xC0000018, kEndOfInput, CountingMemory::with_failures(0));
   report.release();
