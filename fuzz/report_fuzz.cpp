@@ -7,7 +7,9 @@
 //
 // The first byte chooses the condition and whether a traceback follows; the next four are
 // the unit number, the next one the system error; the rest is the name. The standard error
-// is a memory file that the harness empties before each report and reads after it.
+// is a memory file that the harness empties before each report and reads after it: run the
+// target with -close_fd_mask=2 (as run.sh does), so that libFuzzer and the sanitizers write
+// to a copy of the real error output that they take before the first input.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
