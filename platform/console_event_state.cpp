@@ -31,8 +31,6 @@ bool terminal_hung_up(Handle handle) {
 
 }  // namespace
 
-bool console_event_pending() { return g_pending.load(); }
-
 void set_console_event_pending(bool pending) {
   g_pending.store(pending);
   g_pending.notify_all();

@@ -6,10 +6,6 @@
 
 namespace jd::platform {
 
-// True from the moment a console event arrives until its handler has ended the process
-// (or declined the event).
-bool console_event_pending();
-
 // For a reader whose terminal read returned 0 bytes or failed with EIO, after it has given
 // up the processor once. When a console event is pending, or the terminal `handle` has hung
 // up and its hang-up event is on its way (sent by the session's leader), waits until the

@@ -22,6 +22,4 @@ void initialise_run_time() {
   g_initialised = true;
 }
 
-bool run_time_initialised() { return g_initialised; }
-
 }  // namespace jd

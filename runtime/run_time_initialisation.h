@@ -8,6 +8,4 @@ namespace jd {
 // exceptions. A second call finds the run-time initialised and does nothing.
 void initialise_run_time();
 
-bool run_time_initialised();
-
 }  // namespace jd
