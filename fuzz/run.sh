@@ -52,7 +52,7 @@ for target in "${targets[@]}"; do
   seeds="$root/fuzz/corpus/$target"
   mkdir -p "$corpus" "$findings" "$seeds"
   log="$build/$target.log"
-  echo "== $target: ${runs:+$runs inputs}${runs:-$seconds s}"
+  if [ -n "$runs" ]; then echo "== $target: $runs inputs"; else echo "== $target: $seconds s"; fi
   start=$(date +%s)
   # -close_fd_mask=3: the program's own output and reports go to /dev/null; libFuzzer and
   # the sanitizers keep the real error stream.
