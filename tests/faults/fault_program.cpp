@@ -72,8 +72,12 @@ FAULTING void divide_integer_by_zero() {
   no_trap();
 }
 
+// On aarch64 __builtin_trap() is a breakpoint (brk); udf is the undefined instruction.
 FAULTING void execute_illegal_instruction() {
   show_routine(&execute_illegal_instruction, 64);
+#if defined(__aarch64__)
+  asm volatile("udf #0");
+#endif
   __builtin_trap();
 }
 
@@ -81,6 +85,8 @@ FAULTING void hit_breakpoint() {
   show_routine(&hit_breakpoint, 64);
 #if defined(__x86_64__) || defined(__i386__)
   asm volatile("int3");
+#elif defined(__aarch64__)
+  asm volatile("brk #0");
 #else
   no_trap();
 #endif
@@ -137,8 +143,9 @@ void report_after_removal() {
 
 void show_floating_point_environment() {
   jd::platform::FloatingPointControl control = jd::platform::floating_point_control();
-  std::printf("x87 %d %04x sse %d %08x flags %x\n", control.has_x87, control.x87_control_word,
-              control.has_sse, static_cast<unsigned>(control.sse_control),
+  std::printf("x87 %d %04x sse %d %08x trapped %x rounding %x flags %x\n", control.has_x87,
+              control.x87_control_word, control.has_sse, static_cast<unsigned>(control.sse_control),
+              static_cast<unsigned>(control.trapped), static_cast<unsigned>(control.rounding),
               static_cast<unsigned>(control.raised_flags));
 }
 
