@@ -101,7 +101,8 @@ FAULTING void step_once() {
 #endif
 }
 
-// With the alignment-check flag set, a misaligned load traps where the kernel allows it.
+// With the alignment-check flag set, a misaligned load traps where the kernel allows it. On
+// aarch64 an ordinary load is never checked, but an exclusive one must be aligned.
 FAULTING void load_misaligned() {
   show_routine(&load_misaligned, 128);
 #if defined(__x86_64__)
@@ -114,6 +115,11 @@ FAULTING void load_misaligned() {
       : [v] "=r"(value)
       : [p] "r"(bytes)
       : "memory", "cc");
+  static_cast<void>(value);
+#elif defined(__aarch64__)
+  alignas(16) static char bytes[32] = {};
+  std::uint64_t value = 0;
+  asm volatile("ldxr %[v], [%[p]]\n\tclrex" : [v] "=r"(value) : [p] "r"(bytes + 1) : "memory");
   static_cast<void>(value);
 #endif
   no_trap();

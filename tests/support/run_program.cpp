@@ -115,6 +115,19 @@ const char* valgrind_wanted() {
   return v && *v ? v : nullptr;
 }
 
+// valgrind runs programs of this machine's processor only: a cross-built program (run under
+// qemu-user) cannot be checked by it, and the memcheck runs are skipped, saying so.
+class MemcheckOnNativeBuilds : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (JDCONVERT_CROSS_BUILD && valgrind_wanted())
+      GTEST_SKIP() << "valgrind cannot run the " JDCONVERT_DEB_ARCHITECTURE
+                      " program under emulation: memcheck runs on native builds";
+  }
+};
+const auto* const kMemcheckOnNativeBuilds =
+    ::testing::AddGlobalTestEnvironment(new MemcheckOnNativeBuilds);
+
 // memcheck's findings go to a file of their own, so the program's error stream stays its own.
 std::vector<std::string> under_valgrind(const std::string& log_path) {
   return {"/usr/bin/valgrind",          "--tool=memcheck",       "--quiet",
