@@ -45,7 +45,7 @@ RuntimeCondition close_unit(UnitBlock& unit) {
 }
 
 void close_connected_units() {
-  for (UnitBlock* unit : connected_units()) {
+  for (UnitBlock* unit = next_connected_unit(nullptr); unit; unit = next_connected_unit(unit)) {
     RuntimeCondition failure = close_unit(*unit);
     if (failure != kNoCondition) report_condition(failure, {unit->number, report_file_name(*unit)});
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 
 #include "console/open_failure_condition.h"
 #include "console/unit_block.h"
@@ -54,10 +55,10 @@ Connection standard(platform::StandardStream stream, std::string_view name) {
   return c;
 }
 
-Connection opened(const std::string& path, std::string_view file_name) {
+// The open's outcome as the unit's connection: its handle, or the condition of the failure.
+Connection connection_of(const platform::OpenResult& r, std::string_view file_name) {
   Connection c;
   c.file_name = file_name;
-  platform::OpenResult r = platform::open_by_name(path);
   if (r.handle == platform::kNoHandle) {
     OpenFailure failure = open_failure_condition(r.error);
     c.failure = failure.condition;
@@ -70,7 +71,13 @@ Connection opened(const std::string& path, std::string_view file_name) {
   return c;
 }
 
-Connection file(const std::string& name) {
+// A name without a device on this system is no such device.
+Connection device(const char* path, std::string_view file_name) {
+  if (path == nullptr) return connection_of({platform::kNoHandle, false, ENODEV}, file_name);
+  return connection_of(platform::open_device(path), file_name);
+}
+
+Connection file(const std::string& name, platform::Direction direction) {
   std::string path = platform::full_path(name);
   if (path.size() > kFileNameCapacity) {
     Connection c;
@@ -78,12 +85,12 @@ Connection file(const std::string& name) {
     c.failure = condition::kFileNameError;
     return c;
   }
-  return opened(path, path);
+  return connection_of(platform::open_by_name(path, direction), path);
 }
 
 }  // namespace
 
-Connection connect_by_name(std::string_view variable_value) {
+Connection connect_by_name(std::string_view variable_value, platform::Direction direction) {
   std::string_view name = trimmed(variable_value);
   std::size_t dot = name.rfind('.');
   std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
@@ -96,10 +103,10 @@ Connection connect_by_name(std::string_view variable_value) {
     case DeviceKind::StandardOutput: return standard(platform::StandardStream::Output, base);
     case DeviceKind::StandardError: return standard(platform::StandardStream::Error, base);
     case DeviceKind::StandardInput: return standard(platform::StandardStream::Input, base);
-    case DeviceKind::OpenedByName: return opened(platform::device_path(upper_base), base);
+    case DeviceKind::OpenedByName: return device(platform::device_path(upper_base), base);
     case DeviceKind::NotADevice: break;
   }
-  return file(std::string(name));
+  return file(std::string(name), direction);
 }
 
 Connection connect_console(platform::StandardStream stream, std::string_view console_name) {
@@ -109,8 +116,7 @@ Connection connect_console(platform::StandardStream stream, std::string_view con
 }
 
 Connection connect_console_by_name(std::string_view console_name) {
-  const char* path = platform::device_path(upper_case(console_name));
-  return path ? opened(path, console_name) : file(std::string(console_name));
+  return device(platform::device_path(upper_case(console_name)), console_name);
 }
 
 RuntimeCondition adopt_connection(UnitBlock& unit, const Connection& connection) {

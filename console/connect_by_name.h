@@ -6,6 +6,7 @@
 
 #include "console/unit_block.h"
 #include "platform/handle.h"
+#include "platform/open_by_name.h"
 #include "runtime/runtime_condition.h"
 
 namespace jd {
@@ -20,8 +21,9 @@ struct Connection {
 };
 
 // Connects by the value of FOR_READ or FOR_PRINT: trims it, consults the device table,
-// makes a file name a full path and opens it (with the read-only retry).
-Connection connect_by_name(std::string_view variable_value);
+// makes a file name a full path and opens it (with the read-only retry). A device is opened
+// without creating anything; a file that is a pipe only in the unit's direction.
+Connection connect_by_name(std::string_view variable_value, platform::Direction direction);
 
 // Opens the console device "CONIN$" or "CONOUT$" by name, when a standard descriptor is not open.
 Connection connect_console_by_name(std::string_view console_name);

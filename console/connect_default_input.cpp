@@ -14,12 +14,10 @@ constexpr std::string_view kConsoleInput = "CONIN$";
 
 RuntimeCondition connect_default_input(UnitBlock& unit) {
   std::optional<std::string> for_read = platform::environment_value("FOR_READ");
-  Connection c = for_read ? connect_by_name(*for_read)
+  Connection c = for_read ? connect_by_name(*for_read, platform::Direction::Input)
                           : connect_console(platform::StandardStream::Input, kConsoleInput);
   if (RuntimeCondition failure = adopt_connection(unit, c); failure != kNoCondition) return failure;
   unit.record_kind = RecordKind::LfStream;
-  unit.input.standard_input_by_default =
-      !for_read && c.handle == platform::standard_handle(platform::StandardStream::Input);
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
   note_unit_connected();

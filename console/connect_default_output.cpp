@@ -20,7 +20,7 @@ OutputSettings output_settings_from_environment() {
 
 RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& settings) {
   Connection c = settings.for_print
-                     ? connect_by_name(*settings.for_print)
+                     ? connect_by_name(*settings.for_print, platform::Direction::Output)
                      : connect_console(platform::StandardStream::Output, kConsoleOutput);
   if (RuntimeCondition failure = adopt_connection(unit, c); failure != kNoCondition) return failure;
 

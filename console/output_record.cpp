@@ -44,9 +44,11 @@ RuntimeCondition end_record(UnitBlock& unit) {
     out.record_start = out.position = 0;
   } else {
     out.collected_length = out.record_start = out.position;
+    // The record stays while more than two of the longest records, CR LF included (268
+    // bytes), fit behind the end of its characters.
     const std::size_t room_after = out.buffer.size() - end_of_characters;
-    const std::size_t kept_room = 2 * static_cast<std::size_t>(out.maximum_record_length);
-    if (room_after <= kept_room) result = flush_collected_records(unit);
+    const std::size_t longest_record = static_cast<std::size_t>(out.maximum_record_length) + 2;
+    if (room_after <= 2 * longest_record) result = flush_collected_records(unit);
   }
   if (result != kNoCondition) return result;
   return cut_after_first_record(unit);

@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/system_error.h"
 #include "platform/terminal_hangup.h"
+#include "platform/terminal_input.h"
 
 namespace jd {
 namespace {
@@ -71,14 +72,14 @@ bool double_record_buffer(std::vector<char>& record) {
 }
 
 // A 0-byte read. Bytes of this record that have already arrived end it as if an LF had
-// followed; otherwise it is the end of the file, which on standard input from a pipe
-// means that its writer has gone.
+// followed; otherwise it is the end of the file, which on a pipe (the standard input, or a
+// FIFO that FOR_READ names) means that its writer has gone.
 RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
   if (filled > 0) {
     end_record_at(unit.input, filled, filled);
     return kNoCondition;
   }
-  if (on_standard_input(unit) && unit.file_type == platform::FileType::Pipe)
+  if (unit.file_type == platform::FileType::Pipe)
     unit.last_system_error = static_cast<std::uint32_t>(platform::broken_pipe_code());
   return condition::kEndOfFile;
 }
@@ -86,8 +87,12 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
 // Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
 RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
+  // The reading mode follows the descriptor: the standard input (FOR_READ=CONIN$ included)
+  // is read a byte at a time unless it is a terminal, so nothing beyond the record is taken.
   const bool byte_at_a_time =
-      in.standard_input_by_default && unit.file_type != platform::FileType::Character;
+      on_standard_input(unit) && unit.file_type != platform::FileType::Character;
+  // Only a character device may be a terminal whose lines are edited.
+  const bool typed = unit.file_type == platform::FileType::Character;
   std::memmove(in.record.data(), in.record.data() + in.read_ahead_start, in.read_ahead_count);
   std::size_t filled = in.read_ahead_count;
   in.read_ahead_start = in.read_ahead_count = 0;
@@ -96,7 +101,9 @@ RuntimeCondition read_line(UnitBlock& unit) {
     if (filled == in.record.size() && !double_record_buffer(in.record))
       return condition::kInputRecordTooLong;
     std::size_t ask = byte_at_a_time ? 1 : in.record.size() - filled;
-    platform::IoResult got = platform::read_from(unit.handle, in.record.data() + filled, ask);
+    char* into = in.record.data() + filled;
+    platform::IoResult got = typed ? platform::read_next_bytes(unit.handle, into, ask)
+                                   : platform::read_from(unit.handle, into, ask);
     if (platform::read_may_be_aborted(unit.handle, got)) {
       // A console event (the terminal hanging up) ends the process on its own thread.
       platform::yield_processor();

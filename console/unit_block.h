@@ -51,10 +51,6 @@ struct InputFields {
   std::size_t position = 0;    // where the scan for the next value goes on
   std::size_t read_ahead_start = 0;
   std::size_t read_ahead_count = 0;  // bytes beyond the current record, the next record's start
-  // Connected to the standard input without FOR_READ: a redirected standard input is then read
-  // a byte at a time, so that no byte beyond the current record is taken from it. Input that
-  // FOR_READ names (CONIN$ included) is read in chunks.
-  bool standard_input_by_default = false;
   // The value buffer of the statements: 2050 bytes that receive a text value, obtained by
   // the unit's first input statement and kept as long as the unit. Only the characters a
   // statement puts there are ever read, so it is neither cleared nor obtained again.

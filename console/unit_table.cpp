@@ -1,6 +1,5 @@
 #include "console/unit_table.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <new>
@@ -55,15 +54,23 @@ UnitBlock* obtain_unit(std::int32_t number) {
   }
 }
 
-std::vector<UnitBlock*> connected_units() {
-  std::vector<UnitBlock*> units;
-  for (UnitBlock* unit : {g_default_input.get(), g_default_output.get()})
-    if (unit != nullptr && unit->connected) units.push_back(unit);
-  for (auto& [number, unit] : other_units())
-    if (unit->connected) units.push_back(unit.get());
-  std::sort(units.begin(), units.end(),
-            [](const UnitBlock* a, const UnitBlock* b) { return a->number < b->number; });
-  return units;
+UnitBlock* next_connected_unit(const UnitBlock* after) {
+  UnitBlock* next = nullptr;
+  auto consider = [&](UnitBlock* unit) {
+    if (unit == nullptr || !unit->connected) return;
+    if (after != nullptr && unit->number <= after->number) return;
+    if (next == nullptr || unit->number < next->number) next = unit;
+  };
+  consider(g_default_input.get());
+  consider(g_default_output.get());
+  auto it = after == nullptr ? other_units().begin() : other_units().upper_bound(after->number);
+  for (; it != other_units().end(); ++it) {  // a std::map is ordered by unit number
+    if (it->second->connected) {
+      consider(it->second.get());
+      break;
+    }
+  }
+  return next;
 }
 
 void note_unit_connected() { note_units_connected(close_connected_units); }

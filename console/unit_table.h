@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "console/unit_block.h"
 
@@ -15,8 +14,10 @@ UnitBlock* find_unit(std::int32_t number);
 // nullptr when its memory cannot be obtained.
 UnitBlock* obtain_unit(std::int32_t number);
 
-// The connected units in increasing order of unit number.
-std::vector<UnitBlock*> connected_units();
+// The connected unit with the lowest number above that of `after` (the lowest of all for
+// nullptr), or nullptr when there is none: the connected units in increasing order of unit
+// number. Obtains no memory, for the end of the run, which may run in a signal handler.
+UnitBlock* next_connected_unit(const UnitBlock* after);
 
 // Tells the end of the run that a unit is connected, and how the units are closed.
 void note_unit_connected();

@@ -23,14 +23,11 @@ struct ProcessEnded {
 
 [[noreturn]] void throw_ending(std::uint32_t status) { throw ProcessEnded{status}; }
 
-// A whole run ends normally, or by the end of the answers, a syntax or conversion error, or
-// (only with read-ahead on a pipe) a close that cannot push the read-ahead back.
-bool ending_of_bad_answers(std::uint32_t status, jdfuzz::InputWay way) {
+// A whole run ends normally, or by the end of the answers, a syntax or conversion error.
+bool ending_of_bad_answers(std::uint32_t status) {
   namespace k = jd::condition;
-  if (status == 0 || status == k::kEndOfFile || status == k::kSyntaxError ||
-      status == k::kConversionError)
-    return true;
-  return status == k::kCloseError && way == jdfuzz::InputWay::ForReadConsolePipe;
+  return status == 0 || status == k::kEndOfFile || status == k::kSyntaxError ||
+         status == k::kConversionError;
 }
 
 }  // namespace
@@ -58,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   jd::release_exception_report_state();
   jd::forget_all_units();
-  if (!ending_of_bad_answers(status, way)) {
+  if (!ending_of_bad_answers(status)) {
     std::fprintf(stderr, "the dialogue ended with status 0x%08X\n", static_cast<unsigned>(status));
     std::abort();
   }

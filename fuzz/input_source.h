@@ -1,7 +1,7 @@
 // Puts a fuzzer's bytes where the default input unit reads them, through the platform's own
 // handles: standard input redirected from a file or from a pipe (read one byte a call), or
-// the file that FOR_READ names (read in chunks), or FOR_READ naming CONIN$ on a pipe (read in
-// chunks from standard input, so the read-ahead cannot be pushed back at the end).
+// the file that FOR_READ names (read in chunks), or FOR_READ naming CONIN$ on a pipe (the
+// standard input again, read one byte a call).
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/process_ending.h"
+
 namespace jd::platform {
 namespace {
 
@@ -39,6 +41,9 @@ void set_console_event_pending(bool pending) {
 void set_hang_up_awaited(bool awaited) { g_hang_up_awaited.store(awaited); }
 
 void await_console_event_ending(Handle handle) {
+  // The thread that is ending the process (the event's own thread among them) has nobody to
+  // leave the ending to.
+  if (ending_process_here()) return;
   if (!g_pending.load() && g_hang_up_awaited.load() && terminal_hung_up(handle)) {
     auto deadline = std::chrono::steady_clock::now() + kHangUpSignalDelay;
     while (!g_pending.load() && std::chrono::steady_clock::now() < deadline)

@@ -14,8 +14,8 @@ bool console_event_pending();
 // up the processor once. When a console event is pending, or the terminal `handle` has hung
 // up and its hang-up event is on its way (sent by the session's leader), waits until the
 // event's handler ends the process. Returns when there is no event to leave the ending to
-// (an end of input typed at the keyboard, or a hang-up that nobody signals): the reader
-// then raises its own condition.
+// (an end of input typed at the keyboard, or a hang-up that nobody signals), and at once on
+// the thread that is itself ending the process: the caller then raises its own condition.
 void await_console_event_ending(Handle handle);
 
 // For the thread that waits for console events.

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "platform/console_event_state.h"
+#include "platform/program_signals.h"
 
 namespace jd::platform {
 namespace {
@@ -60,12 +61,19 @@ bool register_console_event_handler(ConsoleEventHandler handler) {
   set_hang_up_awaited(sigismember(&g_awaited, SIGHUP) == 1);
   pthread_sigmask(SIG_BLOCK, &g_awaited, nullptr);
 
+  // The thread starts with the fault signals blocked too, so that one sent to the process
+  // reaches the main thread, whose guarded region reports it and closes the units.
+  sigset_t faults, before;
+  sigemptyset(&faults);
+  add_fault_signals(faults);
+  pthread_sigmask(SIG_BLOCK, &faults, &before);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
   bool started = pthread_create(&thread, &attributes, wait_for_events, nullptr) == 0;
   pthread_attr_destroy(&attributes);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (!started) {
     pthread_sigmask(SIG_UNBLOCK, &g_awaited, nullptr);
     set_hang_up_awaited(false);

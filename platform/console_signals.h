@@ -13,9 +13,10 @@ inline constexpr int kWindowCloseEvent = 2;
 using ConsoleEventHandler = bool (*)(int event);
 
 // Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
-// after it, and starts the thread that waits for them and hands each to `handler`. A signal
-// that was ignored when the process started stays ignored: its event is declined. Call it
-// before any other thread starts. False when the thread cannot be started.
+// after it, and starts the thread that waits for them and hands each to `handler`. That
+// thread also keeps the fault signals blocked: one sent to the process goes to the main
+// thread. A signal that was ignored when the process started stays ignored: its event is
+// declined. Call it before any other thread starts. False when the thread cannot be started.
 bool register_console_event_handler(ConsoleEventHandler handler);
 
 }  // namespace jd::platform

@@ -1,13 +1,33 @@
 #include "platform/event_end.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <initializer_list>
+
+#include "platform/process_ending.h"
+
+#include "platform/terminal_modes.h"
 
 namespace jd::platform {
+namespace {
+
+// The streams the program can have written to. fflush(nullptr) would wait for a stream that
+// another thread holds locked, and that thread may be blocked for good.
+void flush_standard_streams_without_waiting() {
+  for (FILE* stream : {stdout, stderr}) {
+    if (::ftrylockfile(stream) != 0) continue;
+    ::fflush_unlocked(stream);
+    ::funlockfile(stream);
+  }
+}
+
+}  // namespace
 
 void end_process_beside_main_thread(std::uint32_t status) {
-  std::fflush(nullptr);
+  if (!claim_process_ending()) leave_ending_to_its_owner();
+  put_back_terminal_modes_for_ending();  // the main thread may be editing a line
+  flush_standard_streams_without_waiting();
   ::_exit(static_cast<int>(status & 0xFFu));
 }
 

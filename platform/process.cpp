@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "platform/event_end.h"
+#include "platform/process_ending.h"
+#include "platform/program_signals.h"
+#include "platform/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -18,15 +21,21 @@ ProcessEnding g_diverted_ending = nullptr;
 void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
 
 void end_process(std::uint32_t status) {
+  put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
+  if (!claim_process_ending()) leave_ending_to_its_owner();
   // From a thread other than the main one (a report on the console-event thread), exit()
   // would destroy the objects of static storage while the main thread may still use them.
-  if (::gettid() != ::getpid()) end_process_beside_main_thread(status);
+  // After a fault signal, the code it interrupted may hold the heap's lock, which the exit
+  // work would wait for when it frees memory.
+  if (::gettid() != ::getpid() || interrupted_by_fault()) end_process_beside_main_thread(status);
   std::exit(static_cast<int>(status & 0xFFu));
 }
 
 void end_process_at_once(std::uint32_t status) {
+  put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
+  if (!claim_process_ending()) leave_ending_to_its_owner();
   ::_exit(static_cast<int>(status & 0xFFu));
 }
 

@@ -6,10 +6,15 @@
 namespace jd::platform {
 
 // Ends the process with the standard library's end-of-process work (exit handlers,
-// streams flushed). A status wider than 8 bits ends with its low 8 bits.
+// streams flushed). A status wider than 8 bits ends with its low 8 bits. Away from the main
+// thread, or after a fault signal interrupted it, only the standard streams are flushed.
+// When another thread began ending the process first, its ending decides: this call then
+// waits for it (process_ending.h). Like every ending of the process, it first puts back the
+// modes of a terminal that the line editor changed.
 [[noreturn]] void end_process(std::uint32_t status);
 
-// Ends the process at once, without the standard library's end-of-process work.
+// Ends the process at once, without the standard library's end-of-process work; the same
+// holds for an ending that another thread began first.
 [[noreturn]] void end_process_at_once(std::uint32_t status);
 
 // A write to a pipe whose reader has gone fails with EPIPE instead of killing the process.

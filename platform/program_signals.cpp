@@ -9,7 +9,9 @@
 
 #include "platform/alignment_check.h"
 #include "platform/machine_context.h"
+#include "platform/process_ending.h"
 #include "platform/stack_bounds.h"
+#include "platform/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -27,6 +29,7 @@ struct GuardedRegion {
   sigjmp_buf exit_point;
   const void* stack_mark = nullptr;  // an address in the stack of the region's thread
   struct sigaction previous[kFaultSignalCount];
+  volatile sig_atomic_t interrupted = 0;  // a fault's handler left the interrupted code for good
 };
 GuardedRegion g_region;
 
@@ -69,6 +72,7 @@ std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
 // The system's handling of an exception that nobody takes: the signal's default action.
 // The signal stays blocked until the handler returns, and is then delivered again.
 void pass_to_default_action(int signal_number) {
+  put_back_terminal_modes_for_ending();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -76,16 +80,28 @@ void pass_to_default_action(int signal_number) {
   ::raise(signal_number);
 }
 
+// kill() or sigqueue() from some process, rather than a fault of the thread's own code.
+bool sent_by_a_process(const siginfo_t& info) {
+  return info.si_code == SI_USER || info.si_code == SI_QUEUE;
+}
+
 void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
   if (!on_region_thread()) {
     pass_to_default_action(signal_number);
     return;
   }
+  // This thread is already ending the process: that ending decides, a sent signal adds none.
+  if (sent_by_a_process(*info) && ending_process_here()) return;
+  g_region.interrupted = 1;
   ExceptionContext exception =
       exception_context_at(exception_code_of(signal_number, *info), ucontext, info->si_addr);
   int result = g_region.filter(exception);
   if (result == kExecuteHandler) siglongjmp(g_region.exit_point, 1);
-  if (result == kContinueSearch) pass_to_default_action(signal_number);
+  if (result == kContinueSearch) {
+    pass_to_default_action(signal_number);
+    return;
+  }
+  g_region.interrupted = 0;  // the interrupted code goes on
 }
 
 // An alignment check that trapped stays armed in the flags; the reports must not trip it.
@@ -158,6 +174,12 @@ int offer_run_time_exception(const ExceptionContext& exception) {
 
 bool is_program_exception_handler(const void* handler) {
   return handler == reinterpret_cast<const void*>(&on_fault_signal);
+}
+
+bool interrupted_by_fault() { return g_region.interrupted != 0; }
+
+void add_fault_signals(sigset_t& set) {
+  for (int signal_number : kFaultSignals) sigaddset(&set, signal_number);
 }
 
 }  // namespace jd::platform

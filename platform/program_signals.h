@@ -2,6 +2,8 @@
 // become program exceptions, offered to the region's exception filter.
 #pragma once
 
+#include <signal.h>
+
 #include "platform/exception_context.h"
 
 namespace jd::platform {
@@ -17,7 +19,8 @@ using ExceptionFilter = int (*)(const ExceptionContext& exception);
 // SIGTRAP on this thread are handled on an alternate signal stack (so that a stack overflow
 // can be reported) and offered to `filter` with their exception code and context. The
 // filter's 1 leaves the region (run_guarded returns false); 0 restores the signal's default
-// disposition and raises it again, so the process ends by it; -1 returns from the handler.
+// disposition and raises it again, so the process ends by it (the terminal's found modes
+// put back first); -1 returns from the handler.
 // Returns true when `body` returns. The previous dispositions are back afterwards.
 bool run_guarded(void (*body)(), ExceptionFilter filter);
 
@@ -28,5 +31,14 @@ int offer_run_time_exception(const ExceptionContext& exception);
 
 // True when `handler` (a sa_sigaction) is the guarded region's own handler of faults.
 bool is_program_exception_handler(const void* handler);
+
+// True once a fault signal has interrupted the guarded region's thread and the code it
+// interrupted has not been resumed: the exception is being reported, or the region was left
+// after it. That code may have held a lock of the heap, so the process must end without
+// freeing memory.
+bool interrupted_by_fault();
+
+// The signals of the processor's faults: SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGTRAP.
+void add_fault_signals(sigset_t& set);
 
 }  // namespace jd::platform

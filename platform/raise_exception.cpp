@@ -1,5 +1,6 @@
 #include "platform/raise_exception.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
 
@@ -20,6 +21,14 @@ void raise_program_exception(std::uint32_t code, bool noncontinuable) {
   end_process_at_once(code);
 }
 
-void debugger_break() { ::raise(SIGTRAP); }
+// On a thread that keeps the fault signals blocked (the console-event thread), the break
+// would otherwise wait there unseen.
+void debugger_break() {
+  sigset_t trap;
+  sigemptyset(&trap);
+  sigaddset(&trap, SIGTRAP);
+  pthread_sigmask(SIG_UNBLOCK, &trap, nullptr);
+  ::raise(SIGTRAP);
+}
 
 }  // namespace jd::platform

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/handle.h"
 
 namespace jd::platform {
 namespace {
@@ -145,6 +146,9 @@ void StackWalk::describe(std::size_t index, StackFrame& frame) const {
   }
 }
 
-void write_line_end_to_standard_output() { write_all(1, "\n", 1); }
+void write_line_end_to_standard_output() {
+  Handle output = standard_handle(StandardStream::Output);
+  if (output != kNoHandle) write_all(output, "\n", 1);
+}
 
 }  // namespace jd::platform

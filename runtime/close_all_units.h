@@ -18,7 +18,9 @@ void forget_units_connected();
 
 // The floating-point summary (nothing to write in this program), the units' closing work when
 // the units-connected flag is set, then ExceptionReportState is released. The flag is cleared
-// first, in one step, so a later call (or one from another thread) finds nothing to do.
+// first, in one step, so a later call finds nothing to do. This begins the ending of the
+// process: when another thread began one first, that thread does the work and this call does
+// nothing.
 void close_all_units();
 
 }  // namespace jd

@@ -10,10 +10,18 @@ namespace jd {
 namespace {
 
 std::atomic<bool> g_redirection_applied{false};
+std::atomic<bool> g_redirected{false};  // the error stream is the file FORT0 names
 std::atomic<bool> g_error_stream_lost{false};
 
+constexpr platform::Handle kErrorDescriptor =
+    static_cast<platform::Handle>(platform::StandardStream::Error);
+
+// Its descriptor, while the error stream has one: the standard error as the process found it
+// (none when it was not open then), or the file FORT0 named, which took its number.
 platform::Handle error_handle() {
-  return static_cast<platform::Handle>(platform::StandardStream::Error);
+  if (g_error_stream_lost) return platform::kNoHandle;
+  if (g_redirected) return kErrorDescriptor;
+  return platform::standard_handle(platform::StandardStream::Error);
 }
 
 }  // namespace
@@ -22,7 +30,10 @@ void apply_error_stream_redirection() {
   if (g_redirection_applied.exchange(true)) return;
   const char* name = platform::environment_text("FORT0");
   if (name == nullptr) return;
-  if (!platform::reopen_standard_error_for_append(name, nullptr)) g_error_stream_lost = true;
+  if (platform::reopen_standard_error_for_append(name, nullptr))
+    g_redirected = true;
+  else
+    g_error_stream_lost = true;
 }
 
 bool write_text_stream(platform::Handle handle, std::string_view text) {
@@ -42,11 +53,13 @@ bool write_text_stream(platform::Handle handle, std::string_view text) {
 }
 
 void write_error_stream(std::string_view text) {
-  if (!g_error_stream_lost) write_text_stream(error_handle(), text);
+  if (platform::Handle handle = error_handle(); handle != platform::kNoHandle)
+    write_text_stream(handle, text);
 }
 
 void write_error_stream_bytes(std::string_view bytes) {
-  if (!g_error_stream_lost) platform::write_all(error_handle(), bytes.data(), bytes.size());
+  if (platform::Handle handle = error_handle(); handle != platform::kNoHandle)
+    platform::write_all(handle, bytes.data(), bytes.size());
 }
 
 std::string to_text_stream(std::string_view text) {

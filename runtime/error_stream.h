@@ -1,5 +1,6 @@
 // The error stream: the standard error descriptor as the process found it, or the file that
-// FORT0 names. It is a text stream: every LF written to it becomes CR LF.
+// FORT0 names. It is a text stream: every LF written to it becomes CR LF. When the standard
+// error was not open at start-up and FORT0 names no file, whatever is written to it is lost.
 #pragma once
 
 #include <string>

@@ -1,19 +1,40 @@
 #include "runtime/report_text.h"
 
 #include <cstdio>
-#include <new>
+#include <cstring>
 
+#include "platform/page_memory.h"
 #include "runtime/format_message.h"
 
 namespace jd {
 namespace {
 
-char* obtain_from_heap(std::size_t size) { return new (std::nothrow) char[size](); }
-void release_to_heap(char* memory) { delete[] memory; }
+// Each thread keeps one report buffer of its own, so that two threads can report at once. A
+// second report on the same thread while the first is built (a fault inside a report), or a
+// line too long for the buffer, takes pages from the system.
+struct ReservedBuffer {
+  char bytes[kReportBufferSize];
+  bool taken = false;
+};
+thread_local ReservedBuffer t_reserved;
+
+char* obtain_reserved(std::size_t size) {
+  if (t_reserved.taken || size > sizeof t_reserved.bytes) return platform::obtain_pages(size);
+  t_reserved.taken = true;
+  std::memset(t_reserved.bytes, 0, size);
+  return t_reserved.bytes;
+}
+
+void release_reserved(char* memory, std::size_t size) {
+  if (memory == t_reserved.bytes)
+    t_reserved.taken = false;
+  else
+    platform::release_pages(memory, size);
+}
 
 }  // namespace
 
-ReportMemory heap_report_memory() { return {obtain_from_heap, release_to_heap}; }
+ReportMemory reserved_report_memory() { return {obtain_reserved, release_reserved}; }
 
 ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> values,
                        ReportMemory memory)
@@ -29,6 +50,7 @@ ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> valu
     memory_block_ = memory_.obtain(capacity);
   }
   if (memory_block_ != nullptr) {
+    memory_size_ = capacity;
     format_report_line(memory_block_, capacity, value, values);
     buffer_ = ReportBuffer(memory_block_, capacity);
   } else {
@@ -38,8 +60,9 @@ ReportText::ReportText(RuntimeCondition value, std::span<const ReportValue> valu
 }
 
 void ReportText::release() {
-  if (memory_block_ != nullptr) memory_.release(memory_block_);
+  if (memory_block_ != nullptr) memory_.release(memory_block_, memory_size_);
   memory_block_ = nullptr;
+  memory_size_ = 0;
   in_report_buffer_ = false;
   number_[0] = '\0';
   buffer_ = ReportBuffer(number_, sizeof number_);

@@ -14,11 +14,12 @@ namespace jd {
 // Where a report's memory comes from.
 struct ReportMemory {
   char* (*obtain)(std::size_t size);  // zero-filled; nullptr when it cannot be obtained
-  void (*release)(char* memory);
+  void (*release)(char* memory, std::size_t size);
 };
 
-// The process's heap.
-ReportMemory heap_report_memory();
+// Not the heap: a report may be written in a signal handler that interrupted it. The
+// thread's own reserved report buffer, else pages from the system.
+ReportMemory reserved_report_memory();
 
 // The report line of a condition, in the report buffer (16384 bytes, or that much beyond
 // the line when the line alone does not fit in it). When that buffer cannot be obtained the
@@ -27,7 +28,7 @@ ReportMemory heap_report_memory();
 class ReportText {
  public:
   ReportText(RuntimeCondition value, std::span<const ReportValue> values,
-             ReportMemory memory = heap_report_memory());
+             ReportMemory memory = reserved_report_memory());
   ~ReportText() { release(); }
   ReportText(const ReportText&) = delete;
   ReportText& operator=(const ReportText&) = delete;
@@ -42,6 +43,7 @@ class ReportText {
  private:
   ReportMemory memory_;
   char* memory_block_ = nullptr;
+  std::size_t memory_size_ = 0;
   bool in_report_buffer_ = false;
   char number_[16] = {};
   ReportBuffer buffer_{nullptr, 0};

@@ -1,6 +1,7 @@
 #include "runtime/start_up.h"
 
 #include "platform/floating_point.h"
+#include "platform/handle.h"
 #include "platform/process.h"
 #include "platform/program_signals.h"
 #include "runtime/close_all_units.h"
@@ -21,6 +22,7 @@ void run_main_routine() {
 }  // namespace
 
 void start_program(MainRoutine main_routine) {
+  platform::reserve_standard_descriptors();
   platform::set_double_precision();
   platform::clear_floating_point_flags();
   initialise_run_time();

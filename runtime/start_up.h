@@ -5,10 +5,11 @@ namespace jd {
 
 using MainRoutine = void (*)();
 
-// Sets the floating-point environment, initialises the run-time, then runs the division
-// check and `main_routine` in the guarded region; ends the process with status 0 when the
-// routine returns or the region is left after a program exception, or with the status of
-// the condition, event or exception that ended it first.
+// Reserves the standard descriptors that are not open (platform/handle.h) before anything
+// opens a descriptor, sets the floating-point environment, initialises the run-time, then
+// runs the division check and `main_routine` in the guarded region; ends the process with
+// status 0 when the routine returns or the region is left after a program exception, or with
+// the status of the condition, event or exception that ended it first.
 [[noreturn]] void start_program(MainRoutine main_routine);
 
 }  // namespace jd

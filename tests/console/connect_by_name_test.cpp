@@ -57,7 +57,7 @@ TEST_F(ConnectByName, StandardDevicesUseTheStandardHandlesAndKeepTheNameAsGiven)
       {std::string("con\0\0  \0", 8), 1, "con"},  // trailing NULs and blanks go
   };
   for (const auto& c : cases) {
-    Connection got = connect_by_name(c.value);
+    Connection got = connect_by_name(c.value, platform::Direction::Output);
     EXPECT_EQ(got.handle, c.handle) << c.value;
     EXPECT_EQ(got.file_name, c.file_name) << c.value;
     EXPECT_FALSE(got.opened_by_name) << c.value;
@@ -87,14 +87,14 @@ TEST_F(ConnectByName, OnlySomeDevicesStayDevicesBehindAnExtension) {
       {"COM5", false, "COM5"},
   };
   for (const auto& c : cases) {
-    Connection got = connect_by_name(c.value);
+    Connection got = connect_by_name(c.value, platform::Direction::Output);
     EXPECT_EQ(got.file_name, c.device ? c.name : in_directory(c.name)) << c.value;
     close_if_opened(got);
   }
 }
 
 TEST_F(ConnectByName, NulOpensTheNullDeviceByName) {
-  Connection got = connect_by_name(" Nul ");
+  Connection got = connect_by_name(" Nul ", platform::Direction::Output);
   ASSERT_EQ(got.failure, kNoCondition);
   EXPECT_TRUE(got.opened_by_name);
   EXPECT_EQ(got.file_name, "Nul");
@@ -106,7 +106,7 @@ TEST_F(ConnectByName, NulOpensTheNullDeviceByName) {
 }
 
 TEST_F(ConnectByName, AFileIsCreatedAndNamedByItsFullPath) {
-  Connection got = connect_by_name("  sub/../out.txt ");
+  Connection got = connect_by_name("  sub/../out.txt ", platform::Direction::Output);
   ASSERT_EQ(got.failure, kNoCondition);
   EXPECT_TRUE(got.opened_by_name);
   EXPECT_FALSE(got.read_only);
@@ -136,14 +136,15 @@ TEST_F(ConnectByName, FailedOpensGiveTheirConditionAndKeepOnlyUnknownCodes) {
       {"blanks only", "    ", condition::kFileNotFound, 0},
   };
   for (const auto& c : cases) {
-    Connection got = connect_by_name(c.value);
+    Connection got = connect_by_name(c.value, platform::Direction::Output);
     EXPECT_EQ(got.failure, c.condition) << c.what;
     EXPECT_EQ(got.system_error, c.kept_error) << c.what;
     EXPECT_EQ(got.handle, platform::kNoHandle) << c.what;
     EXPECT_FALSE(got.opened_by_name) << c.what;
   }
-  EXPECT_EQ(connect_by_name("missing/out.txt").file_name, in_directory("missing/out.txt"));
-  Connection too_long = connect_by_name(long_name);
+  EXPECT_EQ(connect_by_name("missing/out.txt", platform::Direction::Output).file_name,
+            in_directory("missing/out.txt"));
+  Connection too_long = connect_by_name(long_name, platform::Direction::Output);
   EXPECT_EQ(too_long.file_name.size(), 256u);
 }
 
@@ -153,7 +154,7 @@ TEST_F(ConnectByName, AFileThatRefusesWritingIsOpenedReadOnly) {
   jdtest::write_file(name, "kept");
   chmod(name.c_str(), 0444);
   if (geteuid() == 0) name = "/sys/devices/system/cpu/online";
-  Connection got = connect_by_name(name);
+  Connection got = connect_by_name(name, platform::Direction::Output);
   if (got.failure == kNoCondition && !got.read_only) {
     close_if_opened(got);
     GTEST_SKIP() << "no file here refuses writing";

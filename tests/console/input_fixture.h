@@ -57,7 +57,6 @@ class InputUnit {
     dup2(fd, 0);
     close(fd);
     begin(0, "CONIN$");
-    unit.input.standard_input_by_default = true;  // connected as without FOR_READ
   }
   ~InputUnit() {
     if (fd_ >= 0) close(fd_);

@@ -13,6 +13,7 @@
 #include "console/read_record.h"
 #include "console/unit_table.h"
 #include "input_fixture.h"
+#include "platform/handle.h"
 #include "runtime/close_all_units.h"
 
 namespace jd {
@@ -103,6 +104,7 @@ TEST_F(DefaultInput, AFailedOpenGivesItsConditionAndTheFullPath) {
 // no such device when it has none.
 [[noreturn]] void connect_without_standard_input() {
   close(0);
+  platform::reserve_standard_descriptors();  // as start-up finds it
   UnitBlock& unit = *obtain_unit(kDefaultInputUnit);
   RuntimeCondition got = connect_default_input(unit);
   bool named = unit.file_name == "CONIN$";

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "console/connect_default_output.h"
 #include "console/output_placement.h"
 #include "output_fixture.h"
 #include "support/run_program.h"
@@ -50,26 +51,38 @@ TEST(OutputRecords, EachRecordIsOneWriteAndCollectedRecordsOneWriteTogether) {
   }
 }
 
-TEST(OutputRecords, BufferedRecordsStayWhileMoreThan268BytesRemainBehindThem) {
-  // Records of 23 characters take 25 bytes: the 317th ends its characters at 7923,
-  // 269 bytes before the end of the buffer, and stays; the 318th has no room left.
-  Pipe pipe;
-  OutputUnit out(pipe.path(), /*buffered=*/true);
-  ASSERT_EQ(out.connection, kNoCondition);
-  const std::string text(22, 'x');
-  for (int i = 0; i < 317; ++i) ASSERT_EQ(write_line(out.unit, text), kNoCondition);
-  EXPECT_EQ(pipe.drain(), "");
-  EXPECT_EQ(out.unit.output.collected_length, 317u * 25u);
-  ASSERT_EQ(write_line(out.unit, text), kNoCondition);
-  std::string all;
-  for (int i = 0; i < 318; ++i) all += " " + text + "\r\n";
-  EXPECT_EQ(pipe.drain(), all);
-  EXPECT_EQ(out.unit.output.collected_length, 0u);
-  // The buffer starts empty again.
-  ASSERT_EQ(write_line(out.unit, "dopo"), kNoCondition);
-  EXPECT_EQ(pipe.drain(), "");
-  ASSERT_EQ(flush_collected_records(out.unit), kNoCondition);
-  EXPECT_EQ(pipe.drain(), " dopo\r\n");
+// Collected records up to a last one whose characters end `left` bytes before the end of the
+// 8192-byte buffer: it stays only while more than 268 bytes remain behind its characters
+// (its CR LF is not counted); otherwise every record goes in one write.
+TEST(OutputRecords, ARecordStaysCollectedOnlyWhileMoreThan268BytesRemainBehindIt) {
+  const struct {
+    std::size_t left;
+    bool written;
+  } cases[] = {{270, false}, {269, false}, {268, true}, {267, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    Pipe pipe;
+    OutputUnit out(pipe.path(), /*buffered=*/true);
+    ASSERT_EQ(out.connection, kNoCondition);
+    const std::size_t end = kOutputBufferSize - c.left;
+    std::string all;
+    while (end - all.size() > 65) {  // records of 25 bytes, leaving 41 to 65 for the last one
+      ASSERT_EQ(write_line(out.unit, std::string(22, 'x')), kNoCondition);
+      all += " " + std::string(22, 'x') + "\r\n";
+    }
+    const std::string last(end - all.size() - 1, 'y');
+    EXPECT_EQ(pipe.drain(), "");
+    ASSERT_EQ(write_line(out.unit, last), kNoCondition);
+    all += " " + last + "\r\n";
+    EXPECT_EQ(pipe.drain(), c.written ? all : "");
+    EXPECT_EQ(out.unit.output.collected_length, c.written ? 0u : all.size());
+    if (!c.written) continue;
+    // The buffer starts empty again.
+    ASSERT_EQ(write_line(out.unit, "dopo"), kNoCondition);
+    EXPECT_EQ(pipe.drain(), "");
+    ASSERT_EQ(flush_collected_records(out.unit), kNoCondition);
+    EXPECT_EQ(pipe.drain(), " dopo\r\n");
+  }
 }
 
 TEST(OutputRecords, TheOwedLineEndFollowsTheCollectedRecords) {

@@ -11,6 +11,7 @@
 
 #include "console/close_unit.h"
 #include "console/unit_table.h"
+#include "platform/handle.h"
 #include "runtime/close_all_units.h"
 #include "support/run_program.h"
 
@@ -184,6 +185,7 @@ TEST_F(OutputStatement, AClosedStandardOutputWithoutATerminalIsNoSuchDevice) {
       {
         setsid();  // no controlling terminal: /dev/tty answers ENXIO
         close(1);
+        platform::reserve_standard_descriptors();  // as start-up finds it
         write_line("mai");
       },
       ExitedWithCode(42),

@@ -90,15 +90,6 @@ TEST(ReadRecord, RedirectedStandardInputIsReadOneByteAtATimeAndNoFurther) {
   EXPECT_EQ(in.unit.input.read_ahead_count, 0u);
 }
 
-// FOR_READ=CONIN$ names the standard input: a unit connected that way reads whole buffers.
-TEST(ReadRecord, StandardInputNamedByForReadIsReadByWholeBuffers) {
-  InputUnit in(test::file_holding("12\r\n34\r\n"), test::kOnStandardInput);
-  in.unit.input.standard_input_by_default = false;
-  ASSERT_EQ(read_record(in.unit), kNoCondition);
-  EXPECT_EQ(lseek(0, 0, SEEK_CUR), 8);
-  EXPECT_EQ(in.unit.input.read_ahead_count, 4u);
-}
-
 TEST(ReadRecord, AFileOtherThanStandardInputIsReadByWholeBuffers) {
   InputUnit in(test::file_holding("12\r\n34\r\n"));
   ASSERT_EQ(read_record(in.unit), kNoCondition);
@@ -156,21 +147,17 @@ TEST(ReadRecordDeathTest, ARecordBufferThatCannotGrowIsCondition22) {
 }
 #endif
 
-TEST(ReadRecord, AClosedPipeOnStandardInputIsTheEndOfTheFileWithTheBrokenPipeCode) {
-  struct Case {
-    bool standard_input;
-    std::uint32_t system_error;
-  };
-  const Case cases[] = {{true, static_cast<std::uint32_t>(platform::broken_pipe_code())},
-                        {false, 0}};
-  for (const Case& c : cases) {
-    auto unit = test::input_unit(test::pipe_holding("abc"), c.standard_input);
+// On the standard input or on a FIFO that FOR_READ names alike: the writer has gone.
+TEST(ReadRecord, AClosedPipeIsTheEndOfTheFileWithTheBrokenPipeCode) {
+  for (bool standard_input : {true, false}) {
+    auto unit = test::input_unit(test::pipe_holding("abc"), standard_input);
     InputUnit& in = *unit;
     ASSERT_EQ(read_record(in.unit), kNoCondition);
     EXPECT_EQ(in.record(), "abc");
     EXPECT_EQ(in.unit.last_system_error, 0u) << "the last line is not a failure";
     EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
-    EXPECT_EQ(in.unit.last_system_error, c.system_error) << "standard input: " << c.standard_input;
+    EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(platform::broken_pipe_code()))
+        << "standard input: " << standard_input;
   }
 }
 

@@ -36,7 +36,9 @@ TEST_F(UnitTable, ConnectedUnitsComeInIncreasingOrderOfNumber) {
   for (std::int32_t number : {6, kDefaultOutputUnit, -2, -7, kDefaultInputUnit, 0})
     obtain_unit(number)->connected = number != 0;
   std::vector<std::int32_t> numbers;
-  for (const UnitBlock* unit : connected_units()) numbers.push_back(unit->number);
+  for (const UnitBlock* unit = next_connected_unit(nullptr); unit != nullptr;
+       unit = next_connected_unit(unit))
+    numbers.push_back(unit->number);
   EXPECT_EQ(numbers, (std::vector<std::int32_t>{-7, -4, -2, -1, 6}));
 }
 

@@ -9,13 +9,6 @@
 namespace jdtest {
 namespace {
 
-Conversation one_conversion() {
-  Conversation c;
-  c.date("2000", "1", "1").time("12", "0", "0");
-  c.result(field(3, "2451545.00000000", 5)).another("n").closing();
-  return c;
-}
-
 // Two conversions, the second asked for with "si".
 Conversation two_conversions() {
   Conversation c;

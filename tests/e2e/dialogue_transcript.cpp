@@ -75,6 +75,13 @@ std::string field(int blanks_before, std::string_view text, int blanks_after) {
   return std::string(blanks_before, ' ') + std::string(text) + std::string(blanks_after, ' ');
 }
 
+Conversation one_conversion() {
+  Conversation c;
+  c.date("2000", "1", "1").time("12", "0", "0");
+  c.result(field(3, "2451545.00000000", 5)).another("n").closing();
+  return c;
+}
+
 RunResult converse(const Conversation& c, InputKind input, OutputKind output) {
   RunOptions options;
   options.input = c.input();

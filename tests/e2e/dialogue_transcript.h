@@ -72,6 +72,9 @@ class Conversation {
   std::string line_end_ = "\n";
 };
 
+// One conversion, noon of 1 January 2000 (the Julian Day 2451545), and no other.
+Conversation one_conversion();
+
 // A field of 24 characters: blanks, the number's text, blanks.
 std::string field(int blanks_before, std::string_view text, int blanks_after);
 

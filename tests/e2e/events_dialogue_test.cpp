@@ -1,16 +1,13 @@
 // Console events during the conversation, on a terminal: at every prompt the interrupt key,
 // the quit key and the hang-up end the run with their report and status, and what the
 // dialogue had written stays written. Also the normal end around the conversation.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
 
@@ -114,39 +111,13 @@ TEST(EventDuringConversation, InheritedIgnoreOfTheInterruptDeclinesTheKey) {
   EXPECT_EQ(r.exit_status, 0);
 }
 
-// The threads of a process and the state of its main thread, as the system shows them.
-int thread_count(pid_t pid) {
-  int count = 0;
-  if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
-}
-char main_thread_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t after_name = text.rfind(") ");
-  return after_name == std::string::npos ? '?' : text[after_name + 2];
-}
-
-// Waits until the run-time waits for console events and the main thread waits for input.
-bool waiting_for_an_answer(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    if (thread_count(pid) == 2 && main_thread_state(pid) == 'S') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // Records collected in the output buffer are written by the event's end of the run.
 TEST(EventDuringConversation, CollectedRecordsAreWrittenBeforeTheRunEnds) {
   TerminalOptions options;
-  options.output_to_pipe = true;
+  options.output = jdtest::TerminalOutput::Pipe;
   options.environment["FORT_BUFFERED"] = "yes";
   TerminalSession session(options);
-  ASSERT_TRUE(waiting_for_an_answer(session.pid()));
+  ASSERT_TRUE(jdtest::waiting_for_an_answer(session.pid()));
   session.type("\x03");
   RunResult r = session.finish();
   const std::string year_prompt = jdtest::record(kConversation[0].prompt);

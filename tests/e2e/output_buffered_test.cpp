@@ -46,5 +46,49 @@ TEST(OutputBuffered, CollectedRecordsMeetAFullDeviceOnlyAtTheEndOfTheRun) {
   }
 }
 
+// Refused answers choose the records: each refused year repeats the year prompt (24 bytes), each
+// refused month the month prompt (27), each refused day the day prompt (19). The banner takes
+// 233 bytes. While the program waits for an answer, the pipe holds exactly what was written.
+struct Boundary {
+  const char* what;
+  std::string answers;          // up to the prompt whose record meets the boundary
+  std::size_t written_at_once;  // what the pipe holds when the program waits for that answer
+  std::size_t written_after;    // and once the hour prompt (14 bytes) has followed it
+};
+
+std::string repeated(const std::string& answer, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += answer;
+  return all;
+}
+
+TEST(OutputBuffered, ARecordStaysOnlyWhileMoreThan268BytesRemainAfterItsCharacters) {
+  const Boundary cases[] = {
+      // 233 + 313 * 24 + 6 * 27 + 19 = 7926: the day prompt's characters end at 7924, 268
+      // bytes before the end of the buffer. Everything goes at once; the hour prompt waits.
+      {"268 bytes left", repeated("-5000\n", 312) + "2000\n" + repeated("13\n", 5) + "1\n", 7926,
+       7926},
+      // 233 + 317 * 24 + 27 + 3 * 19 = 7925: the day prompt's characters end at 7923, 269 bytes
+      // before the end. It stays; the hour prompt then goes with everything before it.
+      {"269 bytes left", repeated("-5000\n", 316) + "2000\n1\n" + repeated("0\n", 2), 0, 7939},
+  };
+  for (const Boundary& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string records = run_with({}, c.answers + "1\n").out;  // each written at once
+    RunOptions o;
+    o.input = c.answers;
+    o.input_stays_open = true;
+    o.environment = {{"FORT_BUFFERED", "yes"}};
+    RunningProgram program(o);
+    ASSERT_TRUE(program.wait_until_waiting_for_input());
+    EXPECT_EQ(program.out(), records.substr(0, c.written_at_once));
+    program.send("1\n");
+    ASSERT_TRUE(program.wait_until_waiting_for_input());
+    EXPECT_EQ(program.out(), records.substr(0, c.written_after));
+    RunResult r = program.finish();
+    EXPECT_EQ(r.exit_status, 24);
+  }
+}
+
 }  // namespace
 }  // namespace jdtest

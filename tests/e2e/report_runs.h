@@ -1,17 +1,10 @@
 // Runs of the program for the report tests, and what their error reports look like.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <map>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,14 +34,18 @@ inline const std::string kEndOfInput = unit_line(24, "end-of-file during read", 
 inline const std::string kBrokenPipe = "forrtl: Broken pipe\r\r\n";
 
 // A traceback table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and
-// Source columns, the first of them in the program's own image, and the correlation note.
-inline ::testing::AssertionResult is_traceback_table(const std::string& text) {
-  static const std::regex table(
-      "Image {14}PC {8}Routine {12}Line {8}Source {13}\r\n"
-      "jdconvert {8}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n"
-      "([^\r\n]{17}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n){0,19}"
-      "\r\nIncrementally linked image--PC correlation disabled\\.\r\n");
-  if (std::regex_match(text, table)) return ::testing::AssertionSuccess();
+// Source columns, the first of them in the program's own image (or, `from_anywhere`, in any
+// module: an exception that interrupted a system call), and the correlation note.
+inline ::testing::AssertionResult is_traceback_table(const std::string& text,
+                                                     bool from_anywhere = false) {
+  static const std::string frame = "  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n";
+  static const std::string header = "Image {14}PC {8}Routine {12}Line {8}Source {13}\r\n";
+  static const std::string note = "\r\nIncrementally linked image--PC correlation disabled\\.\r\n";
+  static const std::regex table(header + "jdconvert {8}" + frame + "([^\r\n]{17}" + frame +
+                                "){0,19}" + note);
+  static const std::regex any_table(header + "([^\r\n]{17}" + frame + "){1,20}" + note);
+  if (std::regex_match(text, from_anywhere ? any_table : table))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not a traceback table:\n" << text;
 }
 
@@ -57,6 +54,36 @@ inline ::testing::AssertionResult is_report(const std::string& err, const std::s
   if (err.compare(0, lines.size(), lines) != 0)
     return ::testing::AssertionFailure() << "does not begin with\n" << lines << "but is\n" << err;
   return is_traceback_table(err.substr(lines.size()));
+}
+
+// One report as the error stream shows it: its lines (a system-message line, the report line),
+// then, when it has one, its traceback table, whose first frame may lie in any module.
+struct Report {
+  std::string lines;
+  bool traceback = true;
+};
+
+// `err` is these reports, one after the other, and nothing else.
+inline ::testing::AssertionResult is_reports(const std::string& err,
+                                             const std::vector<Report>& reports) {
+  std::size_t at = 0;
+  for (const Report& report : reports) {
+    if (err.compare(at, report.lines.size(), report.lines) != 0)
+      return ::testing::AssertionFailure() << "at " << at << " expected\n"
+                                           << report.lines << "in\n"
+                                           << err;
+    at += report.lines.size();
+    if (!report.traceback) continue;
+    std::size_t end = err.find(kCorrelation, at);
+    if (end == std::string::npos)
+      return ::testing::AssertionFailure() << "no traceback in\n" << err;
+    end += kCorrelation.size();
+    if (auto table = is_traceback_table(err.substr(at, end - at), true); !table) return table;
+    at = end;
+  }
+  if (at != err.size())
+    return ::testing::AssertionFailure() << "more than the reports:\n" << err.substr(at);
+  return ::testing::AssertionSuccess();
 }
 
 inline RunResult run_with(const std::string& input, std::map<std::string, std::string> environment,
@@ -86,45 +113,12 @@ inline RunResult run_script(const std::string& script, const std::string& argume
 // the program started: one read of the terminal then hands over several lines at once.
 // Standard output and standard error go to pipes.
 inline RunResult run_on_raw_terminal(const std::string& typed,
-                                     const std::map<std::string, std::string>& environment = {}) {
-  termios raw{};
-  cfmakeraw(&raw);
-  int master = -1, terminal = -1, out[2], err[2];
-  if (openpty(&master, &terminal, nullptr, &raw, nullptr) != 0 || pipe(out) != 0 || pipe(err) != 0)
-    throw std::runtime_error("cannot make a terminal and pipes");
-  if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
-    throw std::runtime_error("cannot type ahead");
-  std::vector<std::string> env_strings;
-  for (const auto& [k, v] : environment) env_strings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = JDCONVERT_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    dup2(terminal, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {master, terminal, out[0], out[1], err[0], err[1]}) close(fd);
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-  for (int fd : {terminal, out[1], err[1]}) close(fd);
-  RunResult r;
-  for (auto [fd, into] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-      into->append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
-  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  return r;
+                                     std::map<std::string, std::string> environment = {}) {
+  RunOptions o;
+  o.input = typed;
+  o.input_kind = InputKind::RawTerminal;
+  o.environment = std::move(environment);
+  return run_program(o);
 }
 
 }  // namespace jdtest::report

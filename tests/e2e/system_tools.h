@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -66,8 +65,10 @@ inline RunResult run_tool(const std::string& tool, std::vector<std::string> argu
   return run_program(options);
 }
 
-// Runs a tool that may stay silent for long (a build), with no limit on its time (the test's
-// own limit stops a hang): its standard output and error go together into `out`.
+inline constexpr int kSlowToolTimeLimitMs = 20 * 60 * 1000;
+
+// Runs a tool that may stay silent for long (a build), with a limit on its time that only a
+// hang reaches: its standard output and error go together into `out`.
 inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::string>& arguments,
                                const std::string& working_directory,
                                std::map<std::string, std::string> environment = {}) {
@@ -96,9 +97,7 @@ inline RunResult run_slow_tool(const std::string& tool, const std::vector<std::s
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = wait_for_child(pid, deadline_after(kSlowToolTimeLimitMs));
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = read_file(log);

@@ -109,12 +109,14 @@ TEST_F(Package, NamesTheProgramItsVersionMaintainerAndTheLibrariesItLinks) {
             std::string("jdconvert_") + JDCONVERT_VERSION + "_" + architecture + ".deb");
   // The architecture the program was built for: this machine's, or arm64 for a cross build.
   EXPECT_EQ(architecture, JDCONVERT_DEB_ARCHITECTURE);
-  // Depends is computed from the libraries the program links, not written by hand: the C
-  // library always, the C++ run-time only when the program loads it rather than holding it.
+  // Depends is computed from the libraries the program links (the C library always, the
+  // C++ run-time only when the program loads it rather than holding it), and names the line
+  // editor's library, which the program loads only when a line is edited.
   std::string depends = field("Depends");
   EXPECT_TRUE(depends_on(depends, "libc6")) << depends;
   EXPECT_EQ(depends_on(depends, "libstdc++6"), loads_libstdcxx(root_ + "/usr/bin/jdconvert"))
       << depends;
+  EXPECT_TRUE(depends_on(depends, "libedit2")) << depends;
 }
 
 TEST_F(Package, HoldsTheProgramBothManualPagesTheLicenceAndTheChangelog) {

@@ -69,7 +69,7 @@ struct CountingMemory {
     ++outstanding;
     return new char[size]();
   }
-  static void release(char* memory) {
+  static void release(char* memory, std::size_t) {
     --outstanding;
     delete[] memory;
   }

@@ -22,7 +22,7 @@ struct Child {
 };
 
 // The child gets the variables added to its environment, its standard error on a file, and
-// ends with status 0 when `body` returns.
+// ends with status 0 when `body` returns; one still running at the time limit is killed.
 inline Child run_in_child(const std::map<std::string, std::string>& environment,
                           const std::function<void()>& body) {
   std::string err_path = jdtest::make_temporary_directory() + "/stderr";
@@ -36,8 +36,7 @@ inline Child run_in_child(const std::map<std::string, std::string>& environment,
     _exit(0);
   }
   Child child;
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = jdtest::wait_for_child(pid, jdtest::deadline_after(jdtest::kTimeLimitMs));
   if (WIFEXITED(status)) child.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) child.signal = WTERMSIG(status);
   child.err = jdtest::read_file(err_path);

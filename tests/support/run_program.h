@@ -1,11 +1,14 @@
 // Runs the real jdconvert the way people do, and captures what it shows.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jdtest {
@@ -15,21 +18,42 @@ enum class InputKind {
   File,
   Closed,
   ResetSocket,  // a socket that delivers the input, then fails the next read (ECONNRESET)
+  RawTerminal,  // a terminal in raw mode on which the input was typed ahead; the program is
+                // the leader of a session of its own, whose controlling terminal that is
 };
-enum class OutputKind { Pipe, File };
+enum class OutputKind {
+  Pipe,
+  File,
+  Full,               // /dev/full: every write fails with ENOSPC
+  PipeWithoutReader,  // a pipe whose reader has gone: every write fails with EPIPE
+};
+
+// How long a child may run before the test kills it and fails: long enough for a loaded
+// machine or valgrind, short enough that a hang fails a test instead of stalling the suite.
+inline constexpr int kTimeLimitMs = 60000;
 
 struct RunOptions {
   std::string input;                       // bytes for standard input
   InputKind input_kind = InputKind::Pipe;  // how standard input reaches the program
+  // A pipe input stays open after `input`, until close_input() or the end of the run, as
+  // when the program that feeds it still runs.
+  bool input_stays_open = false;
   OutputKind output_kind = OutputKind::Pipe;
+  // The output pipe starts full (the test's own bytes, output_filler() of them) and is not
+  // read until release_output(): the program's writes wait.
+  bool output_pipe_full = false;
   std::map<std::string, std::string> environment;  // added to a clean environment
   std::vector<std::string> arguments;
   std::string working_directory;  // empty: the test's own
+  // The program leads a session of its own, without a controlling terminal: /dev/tty then
+  // answers ENXIO, whatever terminal the tests run on.
+  bool new_session = false;
   std::string program = JDCONVERT_PROGRAM;
   // The reader of a standard output pipe closes its end after this many bytes.
   std::size_t output_reader_closes_after = SIZE_MAX;
   bool unprivileged = false;              // when the tests run as root, run as the user nobody
   std::uint64_t address_space_limit = 0;  // the program's RLIMIT_AS in bytes; 0: as inherited
+  int time_limit_ms = kTimeLimitMs;
 };
 
 struct RunResult {
@@ -40,9 +64,77 @@ struct RunResult {
   long peak_memory_kb = 0;  // the largest resident set the program had (ru_maxrss)
 };
 
-// With JDCONVERT_UNDER_VALGRIND set, the program (when it is jdconvert itself) runs under
-// valgrind's memcheck, and any error or definite leak it finds fails the test.
+// The program, started and then watched while it runs: the test sends input and signals when
+// it chooses, and waits for the end within the time limit. A program still running when the
+// limit is reached, or when the object goes, is killed; the limit fails the test.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const RunOptions& options);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Sends the program a signal, unless it has already ended.
+  void signal(int signal_number);
+  void send(std::string_view bytes);  // more input for a pipe that stays open
+  void close_input();
+  // Reads the output pipe from now on (after output_pipe_full).
+  void release_output() { output_held_ = false; }
+  // The bytes an output_pipe_full pipe started with: out() begins with them.
+  std::size_t output_filler() const { return output_filler_; }
+
+  // Takes in what the program writes until `done()` holds; false when the program ends or
+  // the time limit comes first.
+  template <typename Condition>
+  bool watch_until(Condition done) {
+    while (!done()) {
+      if (!pump(10) && !done()) return false;
+    }
+    return true;
+  }
+  // Until the program waits for input: its main thread asleep with every byte sent read.
+  bool wait_until_waiting_for_input();
+  // Until the program has ended or waits for input, whichever comes first; true when it waits.
+  bool wait_until_waiting_or_ended();
+  // Until the program has ended (or the time limit killed it), its input left as it is.
+  void wait_until_ended();
+  // Until `text` has reached its standard error and a thread of the program sleeps in the
+  // system call `system_call` (SYS_write: a write that cannot go on).
+  bool wait_until_asleep_in(long system_call, std::string_view text);
+
+  const std::string& out() const { return out_; }  // what the pipes brought so far
+  const std::string& err() const { return err_; }
+
+  // Closes the input, takes in the rest of the output and waits for the end.
+  RunResult finish();
+
+ private:
+  bool pump(int timeout_ms);  // false once the program has ended or the time ran out
+  bool ended();
+  void reap(int status, long peak_memory_kb);
+
+  RunOptions options_;
+  pid_t pid_ = -1;
+  int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1, terminal_ = -1;
+  std::string pending_input_;
+  bool output_held_ = false;
+  std::size_t output_filler_ = 0;
+  std::string out_path_, valgrind_log_;
+  std::string out_, err_;
+  long deadline_ms_ = 0;
+  std::optional<RunResult> result_;
+};
+
+// Runs the program to its end with the options' input. With JDCONVERT_UNDER_VALGRIND set, the
+// program (when it is jdconvert itself) runs under valgrind's memcheck, and any error or
+// definite leak it finds fails the test.
 RunResult run_program(const RunOptions& options);
+
+// Waits for the child `pid` to end before `deadline_ms` (on the steady clock, in
+// milliseconds); one still running then is killed and the test fails. Its wait status.
+int wait_for_child(pid_t pid, long deadline_ms, long* peak_memory_kb = nullptr);
+long deadline_after(int time_limit_ms);
 
 // True when the program runs under valgrind, or the tests under AddressSanitizer: peak
 // memory and address-space limits then say nothing about the program itself.
@@ -54,6 +146,7 @@ bool can_run_unprivileged();
 // A fresh directory under the system's temporary directory; it and everything in it are
 // removed when the test process that made it exits.
 std::string make_temporary_directory();
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

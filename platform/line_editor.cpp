@@ -1,0 +1,249 @@
+#include "platform/line_editor.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/editor_library.h"
+#include "platform/editor_suspension.h"
+#include "platform/terminal_modes.h"
+#include "platform/typed_characters.h"
+
+namespace jd::platform {
+namespace {
+
+// The lines of this run that Up and Down recall; nothing is kept after the run.
+constexpr int kRecalledLines = 500;
+
+struct Editor {
+  enum class State { NotStarted, Started, Unavailable };
+  State state = State::NotStarted;
+  const EditorLibrary* library = nullptr;
+  const EditorSystemCalls* calls = nullptr;
+  EditLine* line_editor = nullptr;
+  HistoryW* history = nullptr;
+  Handle terminal = kNoHandle;
+  locale_t locale = nullptr;  // the character set the typed bytes are decoded in
+  CharacterDecoder decoder;
+  termios editing_modes{};
+  bool editing_modes_noted = false;
+  bool line_modes_entered = false;  // in the line being read now
+  int read_error = 0;               // of the read that ended the line being read
+  std::string line;                 // the edited line and its LF, given out from `given` on
+  std::size_t given = 0;
+};
+Editor g_editor;
+
+// The editor works in its character set on the reading thread only.
+class InEditorLocale {
+ public:
+  explicit InEditorLocale(locale_t locale)
+      : previous_(locale != nullptr ? ::uselocale(locale) : nullptr) {}
+  ~InEditorLocale() {
+    if (previous_ != nullptr) ::uselocale(previous_);
+  }
+  InEditorLocale(const InEditorLocale&) = delete;
+  InEditorLocale& operator=(const InEditorLocale&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
+// The signal keys while a line is edited are the terminal's own, as found: a key that the
+// user has switched off sends no console event while editing either.
+void keep_signal_keys(termios& editing) {
+  const termios& found = found_terminal_modes();
+  editing.c_lflag = (editing.c_lflag & ~tcflag_t{ISIG}) | (found.c_lflag & ISIG);
+  for (int key : {VINTR, VQUIT, VSUSP}) editing.c_cc[key] = found.c_cc[key];
+}
+
+// Called when the editor has put the terminal into its modes for a line.
+void enter_line_modes(Editor& e) {
+  const EditorSystemCalls& calls = *e.calls;
+  if (!e.editing_modes_noted && calls.tcgetattr(e.terminal, &e.editing_modes) == 0) {
+    keep_signal_keys(e.editing_modes);
+    note_editing_modes(e.editing_modes);
+    e.editing_modes_noted = true;
+  }
+  if (e.editing_modes_noted) calls.tcsetattr(e.terminal, TCSANOW, &e.editing_modes);
+  set_line_being_edited(true);
+}
+
+void redraw_line(Editor& e) {
+  e.library->el_resize(e.line_editor);
+  e.library->el_set(e.line_editor, EL_REFRESH);
+}
+
+// One byte from the terminal: 1, 0 at the end of the input, -1 after a failure. Waits on
+// the continuation pipe as well, so that the line is drawn again after a stop.
+int next_byte(Editor& e, char& byte) {
+  for (;;) {
+    pollfd watch[2] = {{e.terminal, POLLIN, 0}, {continuation_handle(), POLLIN, 0}};
+    if (::poll(watch, watch[1].fd == kNoHandle ? 1 : 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      e.read_error = errno;
+      return -1;
+    }
+    if (process_is_ending()) put_back_terminal_modes();
+    if (watch[1].revents != 0 && take_continuation()) redraw_line(e);
+    if (watch[0].revents == 0) continue;
+    ssize_t n = ::read(e.terminal, &byte, 1);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EINTR || errno == EAGAIN) continue;
+    e.read_error = errno;
+    return -1;
+  }
+}
+
+// The editor's way of reading a character (EL_GETCFN): 1 with the character, 0 at the end
+// of the input, -1 after a failure.
+int read_character(EditLine*, wchar_t* character) {
+  Editor& e = g_editor;
+  if (process_is_ending()) put_back_terminal_modes();
+  if (!e.line_modes_entered) {
+    enter_line_modes(e);
+    e.line_modes_entered = true;
+  }
+  for (;;) {
+    char byte = 0;
+    if (e.decoder.has_given_back()) {
+      byte = e.decoder.take_given_back();
+    } else if (int got = next_byte(e, byte); got <= 0) {
+      return got;
+    }
+    if (e.decoder.add(byte, *character)) return 1;
+  }
+}
+
+char* no_prompt(EditLine*) {
+  static char empty[] = "";
+  return empty;
+}
+
+// A stream of its own on a duplicate of `handle`, for the editor's output or input.
+struct Stream {
+  FILE* file = nullptr;
+  Handle handle = kNoHandle;
+};
+Stream stream_on(const EditorSystemCalls& calls, Handle handle, const char* mode) {
+  Stream stream;
+  stream.handle = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+  if (stream.handle < 0) return {};
+  stream.file = calls.fdopen(stream.handle, mode);
+  if (stream.file == nullptr) ::close(stream.handle);
+  return stream;
+}
+
+// The editor echoes on the terminal it reads, as the terminal's own echo does; on the
+// standard output when that terminal was opened for reading only.
+Handle echo_handle(Handle terminal) {
+  int flags = ::fcntl(terminal, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return terminal;
+  return standard_handle(StandardStream::Output);
+}
+
+// Keys that the terminal's entry in the terminal database may leave out: Delete, and Home
+// and End as the console and many terminals send them; control-W erases the word before
+// the cursor, whatever the terminal's word-erase key. ~/.editrc, read after them, may bind
+// them otherwise.
+void bind_keys(const EditorLibrary& lib, EditLine* editor) {
+  lib.el_set(editor, EL_EDITOR, "emacs");
+  lib.el_set(editor, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
+  lib.el_set(editor, EL_BIND, "\033[1~", "ed-move-to-beg", nullptr);
+  lib.el_set(editor, EL_BIND, "\033[4~", "ed-move-to-end", nullptr);
+  lib.el_set(editor, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
+}
+
+bool start(Editor& e, Handle terminal) {
+  e.library = editor_library();
+  e.calls = editor_system_calls();
+  if (e.library == nullptr || e.calls == nullptr || !note_found_terminal_modes(terminal))
+    return false;
+  const EditorLibrary& lib = *e.library;
+  Stream input = stream_on(*e.calls, terminal, "r");
+  Stream echo = stream_on(*e.calls, echo_handle(terminal), "w");
+  if (input.file == nullptr || echo.file == nullptr) {
+    if (input.file != nullptr) e.calls->fclose(input.file);
+    if (echo.file != nullptr) e.calls->fclose(echo.file);
+    return false;
+  }
+  e.terminal = terminal;
+  e.locale = typed_characters_locale();
+  InEditorLocale in_locale(e.locale);
+  // Starting, the editor sets the terminal's modes for the time between lines; between
+  // lines the terminal stays as it was found.
+  set_terminal_modes_changed(true);
+  e.line_editor = lib.el_init_fd("jdconvert", input.file, echo.file, echo.file, terminal,
+                                 echo.handle, echo.handle);
+  put_back_terminal_modes();
+  set_terminal_modes_changed(false);
+  e.history = lib.history_winit();
+  if (e.line_editor == nullptr || e.history == nullptr) return false;
+  HistEventW event;
+  lib.history_w(e.history, &event, H_SETSIZE, kRecalledLines);
+  lib.el_wset(e.line_editor, EL_HIST, lib.history_w, e.history);
+  lib.el_set(e.line_editor, EL_PROMPT, no_prompt);
+  lib.el_set(e.line_editor, EL_GETCFN, read_character);
+  bind_keys(lib, e.line_editor);
+  lib.el_source(e.line_editor, nullptr);  // ~/.editrc, as every program of the editor reads it
+  handle_stop_and_continue(terminal);
+  return true;
+}
+
+// Waits for the next line; false at the end of the input or after a failure (`result`).
+bool read_line(Editor& e, IoResult& result) {
+  const EditorLibrary& lib = *e.library;
+  InEditorLocale in_locale(e.locale);
+  lib.el_resize(e.line_editor);
+  e.line_modes_entered = false;
+  e.read_error = 0;
+  set_terminal_modes_changed(true);
+  int count = 0;
+  const wchar_t* typed = lib.el_wgets(e.line_editor, &count);
+  const int error = e.read_error != 0 ? e.read_error : errno;
+  set_line_being_edited(false);
+  put_back_terminal_modes();
+  set_terminal_modes_changed(false);
+  if (typed == nullptr || count <= 0) {
+    result = count < 0 ? IoResult{false, 0, error} : IoResult{true, 0, 0};
+    return false;
+  }
+  std::size_t length = static_cast<std::size_t>(count);
+  if (typed[length - 1] == L'\n') --length;
+  if (length > 0) {
+    HistEventW event;
+    std::vector<wchar_t> entry(typed, typed + length);  // without the LF, ended by a NUL
+    entry.push_back(L'\0');
+    lib.history_w(e.history, &event, H_ENTER, entry.data());
+  }
+  e.line = encode_characters(typed, length);
+  e.line.push_back('\n');
+  e.given = 0;
+  return true;
+}
+
+}  // namespace
+
+std::optional<IoResult> read_edited_bytes(Handle handle, void* buffer, std::size_t size) {
+  Editor& e = g_editor;
+  if (e.state == Editor::State::NotStarted)
+    e.state = start(e, handle) ? Editor::State::Started : Editor::State::Unavailable;
+  if (e.state != Editor::State::Started || handle != e.terminal) return std::nullopt;
+  if (e.given == e.line.size()) {
+    IoResult ended;
+    if (!read_line(e, ended)) return ended;
+  }
+  std::size_t count = std::min(size, e.line.size() - e.given);
+  std::memcpy(buffer, e.line.data() + e.given, count);
+  e.given += count;
+  return IoResult{true, count, 0};
+}
+
+}  // namespace jd::platform

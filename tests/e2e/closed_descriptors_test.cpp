@@ -1,0 +1,183 @@
+// The program started with some of its standard descriptors closed: a closed one stays "not
+// open" for everything the program does, and no file it opens (FOR_READ, FOR_PRINT, the log
+// file, FORT0) takes its number, so no file ever receives bytes that are not its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "dialogue_transcript.h"
+#include "output_runs.h"
+#include "report_runs.h"
+#include "support/process_state.h"
+#include "support/run_program.h"
+#include "support/terminal_session.h"
+
+namespace jdtest {
+namespace {
+
+using output::starts_with;
+
+const std::string kAbnormalEnd = "\r\nabnormal program termination\r\n";
+
+// A directory of the test's own, with the files the variables name.
+struct Files {
+  std::string dir = make_temporary_directory();
+  std::string in = dir + "/in", out = dir + "/out", log = dir + "/log", fort0 = dir + "/fort0";
+};
+
+// The program started by a shell with the descriptors `closing` closes, in a session without
+// a terminal, so /dev/tty is no device here whatever terminal the tests run on.
+RunResult run_with_closed(const std::string& closing, std::map<std::string, std::string> env,
+                          const std::string& directory, const std::string& input = {}) {
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.arguments = {"-c", "exec \"$0\" " + closing, JDCONVERT_PROGRAM};
+  o.environment = std::move(env);
+  o.working_directory = directory;
+  o.input = input;
+  o.new_session = true;
+  return run_program(o);
+}
+
+// `text` is the report (line and traceback), followed by the abnormal end when there is one.
+::testing::AssertionResult is_report_then(const std::string& text, const std::string& line,
+                                          bool abnormal) {
+  if (!abnormal) return report::is_report(text, line);
+  if (!text.ends_with(kAbnormalEnd))
+    return ::testing::AssertionFailure() << "no abnormal end after\n" << text;
+  return report::is_report(text.substr(0, text.size() - kAbnormalEnd.size()), line);
+}
+
+struct NamedFilesCase {
+  const char* what;
+  const char* closing;  // the shell's redirections
+  bool error_open;
+  bool fort0;
+  bool abnormal;  // mulqa_dump_flag on: the abnormal end follows the report
+};
+void PrintTo(const NamedFilesCase& c, std::ostream* out) { *out << c.what; }
+
+class NamedFiles : public ::testing::TestWithParam<NamedFilesCase> {};
+
+// FOR_READ gives one answer and ends, so the run ends with a report of condition 24.
+TEST_P(NamedFiles, EachFileGetsItsOwnBytesOnly) {
+  const NamedFilesCase& c = GetParam();
+  Files f;
+  write_file(f.in, "2000\n");
+  std::map<std::string, std::string> env = {
+      {"FOR_READ", f.in}, {"FOR_PRINT", f.out}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}};
+  if (c.fort0) env["FORT0"] = f.fort0;
+  if (c.abnormal) env["mulqa_dump_flag"] = "y";
+  RunResult r = run_with_closed(c.closing, env, f.dir);
+
+  const std::string line = report::unit_line(24, "end-of-file during read", -4, f.in);
+  EXPECT_EQ(r.exit_status, c.abnormal ? 3 : 24);
+  EXPECT_EQ(read_file(f.in), "2000\n");
+  EXPECT_EQ(read_file(f.out),
+            banner_bytes() + record(std::string(says::kYear)) + record(std::string(says::kMonth)));
+  EXPECT_TRUE(report::is_report(read_file(f.log), line));
+  // The error stream: the FORT0 file when it is named, else the standard error when open.
+  if (c.fort0) {
+    EXPECT_TRUE(is_report_then(read_file(f.fort0), line, c.abnormal));
+  }
+  EXPECT_EQ(std::filesystem::exists(f.fort0), c.fort0);
+  if (c.error_open && !c.fort0) {
+    EXPECT_TRUE(is_report_then(r.err, line, c.abnormal));
+  } else {
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosedDescriptors, NamedFiles,
+    ::testing::Values(NamedFilesCase{"input", "<&-", true, false, false},
+                      NamedFilesCase{"output", ">&-", true, false, false},
+                      NamedFilesCase{"error", "2>&-", false, false, false},
+                      NamedFilesCase{"all", "<&- >&- 2>&-", false, false, false},
+                      NamedFilesCase{"input_FORT0", "<&-", true, true, false},
+                      NamedFilesCase{"output_FORT0", ">&-", true, true, false},
+                      // The user named a file for the error stream: it gets the reports.
+                      NamedFilesCase{"error_FORT0", "2>&-", false, true, false},
+                      NamedFilesCase{"all_FORT0", "<&- >&- 2>&-", false, true, false},
+                      NamedFilesCase{"error_abnormal", "2>&-", false, false, true},
+                      NamedFilesCase{"error_FORT0_abnormal", "2>&-", false, true, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The console units without FOR_READ or FOR_PRINT: a closed standard descriptor is opened as
+// the terminal, and without one the connection is no such device, without a system-message
+// line. The log file still gets every report.
+TEST(ClosedDescriptors, TheConsoleUnitsWithoutATerminal) {
+  const std::string conin_42 = report::unit_line(42, "no such device", -4, "CONIN$");
+  const std::string conout_42 = report::unit_line(42, "no such device", -1, "CONOUT$");
+  const std::string shown = banner_bytes() + record(std::string(says::kYear));
+  const struct {
+    const char* what;
+    const char* closing;
+    bool for_print;
+    std::string input;
+    int status;
+    std::string line;
+    bool error_open;
+    std::string out;  // standard output, or the FOR_PRINT file
+  } cases[] = {
+      {"input", "<&-", false, "", 42, conin_42, true, shown},
+      {"input, FOR_PRINT naming a file", "<&-", true, "", 42, conin_42, true, shown},
+      {"output", ">&-", false, "2000\n", 42, conout_42, true, ""},
+      {"error", "2>&-", false, "abc\n", 59,
+       report::unit_line(59, "list-directed I/O syntax error", -4, "CONIN$"), false, shown},
+      {"all", "<&- >&- 2>&-", false, "", 42, conout_42, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files f;
+    std::map<std::string, std::string> env = {{"FOR_DIAGNOSTIC_LOG_FILE", f.log}};
+    if (c.for_print) env["FOR_PRINT"] = f.out;
+    RunResult r = run_with_closed(c.closing, env, f.dir, c.input);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_TRUE(report::is_report(read_file(f.log), c.line));
+    if (c.error_open) {
+      EXPECT_TRUE(report::is_report(r.err, c.line));
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(c.for_print ? read_file(f.out) : r.out, c.out);
+  }
+}
+
+// On a terminal, the answers come from it although the standard input is closed; the file
+// FOR_PRINT names gets the dialogue and nothing reads it.
+TEST(ClosedDescriptors, OnATerminalAClosedInputReadsTheTerminal) {
+  Files f;
+  TerminalOptions o;
+  o.closed_descriptors = {0};
+  o.environment = {{"FOR_PRINT", f.out}};
+  TerminalSession session(o);
+  ASSERT_TRUE(waiting_for_an_answer(session.pid()));
+  Conversation c = one_conversion();
+  session.type(c.input());
+  RunResult r = session.finish();
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(f.out), c.output());
+}
+
+// On a terminal, a closed standard output shows the dialogue on the terminal all the same.
+TEST(ClosedDescriptors, OnATerminalAClosedOutputWritesTheTerminal) {
+  TerminalOptions o;
+  o.closed_descriptors = {1};
+  TerminalSession session(o);
+  ASSERT_TRUE(session.wait_for(std::string(says::kYear)));
+  Conversation c = one_conversion();
+  session.type(c.input());
+  ASSERT_TRUE(session.wait_for(std::string(says::kClosing)));
+  RunResult r = session.finish();
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(starts_with(session.screen(), banner_bytes())) << session.screen();
+}
+
+}  // namespace
+}  // namespace jdtest

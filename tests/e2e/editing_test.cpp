@@ -1,0 +1,424 @@
+// Answers edited on a terminal, as a person types them: the keys that move in the line and
+// recall earlier answers, the console events and every ending while a line is edited (the
+// terminal left in the modes it was found in), the stop key, ~/.editrc, and the runs that
+// read as before: no terminal, TERM unset or "dumb", no line-editing library.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e/dialogue_transcript.h"
+#include "e2e/system_tools.h"
+#include "support/process_state.h"
+#include "support/run_program.h"
+#include "support/terminal_session.h"
+
+namespace jdtest {
+namespace {
+
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kHome = "\x1b[H";
+constexpr const char* kUp = "\x1b[A";
+constexpr const char* kDelete = "\x1b[3~";
+constexpr const char* kBackspace = "\x7f";
+constexpr const char* kEndOfFileKey = "\x04";
+
+// 15 October 2007, 12:30:00.
+const std::string kResult = std::string(says::kResultLabel) + field(3, "2454389.02083333", 5);
+
+TerminalOptions editing_terminal(std::map<std::string, std::string> environment = {}) {
+  TerminalOptions options;
+  options.environment = std::move(environment);
+  options.environment.emplace("TERM", "xterm");
+  return options;
+}
+
+std::string event_report(const std::string& name) {
+  return "forrtl: error (200): program aborting due to " + name + " event\r\r\n";
+}
+
+// The first line of a report, its line end included.
+std::string report_line(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
+::testing::AssertionResult modes_as_found(const TerminalSession& session) {
+  std::optional<termios> now = session.modes();
+  if (!now) return ::testing::AssertionFailure() << "the terminal's modes cannot be read";
+  if (!same_modes(*now, session.modes_at_start()))
+    return ::testing::AssertionFailure() << "the terminal was left in other modes";
+  return ::testing::AssertionSuccess();
+}
+
+// The editor has the terminal: its modes are no longer the line discipline's own. Keys typed
+// before that are taken by the terminal's line discipline, as keys typed ahead always are.
+bool editing(const TerminalSession& session) {
+  for (int i = 0; i < 5000; ++i) {
+    std::optional<termios> now = session.modes();
+    if (now && (now->c_lflag & ICANON) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+enum class Reading { Edited, Plain };
+
+// Types `keys` once `prompt` is on the screen after byte `from` (and the editor reads the
+// line); `from` becomes the screen's length then.
+::testing::AssertionResult answer(TerminalSession& session, std::string_view prompt,
+                                  const std::string& keys, std::size_t& from,
+                                  Reading reading = Reading::Edited) {
+  if (!session.wait_for(prompt, 10000, from))
+    return ::testing::AssertionFailure() << "no " << prompt << " in " << session.screen();
+  if (reading == Reading::Edited && !editing(session))
+    return ::testing::AssertionFailure() << "the editor did not take the terminal";
+  from = session.screen().size();
+  session.type(keys);
+  return ::testing::AssertionSuccess();
+}
+
+std::string times(int n, const std::string& keys) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += keys;
+  return all;
+}
+
+TEST(EditedAnswers, TheKeysMoveInTheLineAndUpRecallsTheAnswersOfThisRun) {
+  TerminalSession session(editing_terminal());
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "207" + times(2, kLeft) + "0\r", from));
+  ASSERT_TRUE(answer(session, says::kMonth, std::string("100") + kBackspace + "\r", from));
+  ASSERT_TRUE(answer(session, says::kDay, std::string("5") + kHome + "1\r", from));
+  ASSERT_TRUE(answer(session, says::kHour, std::string("x12") + kHome + kDelete + "\r", from));
+  ASSERT_TRUE(answer(session, says::kMinute, "30\r", from));
+  ASSERT_TRUE(answer(session, says::kSecond, "0\r", from));
+  ASSERT_TRUE(answer(session, says::kAnother, "s\r", from));
+  ASSERT_NE(session.screen().find(kResult), std::string::npos) << session.screen();
+
+  // Seven lines back is the same answer of the first conversion.
+  for (std::string_view prompt :
+       {says::kYear, says::kMonth, says::kDay, says::kHour, says::kMinute, says::kSecond})
+    ASSERT_TRUE(answer(session, prompt, times(7, kUp) + "\r", from));
+  ASSERT_TRUE(answer(session, says::kAnother, "n\r", from));
+  ASSERT_TRUE(session.wait_for(says::kClosing, 10000, from));
+  RunResult r = session.finish();
+  EXPECT_NE(r.out.find(kResult, r.out.find(kResult) + 1), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+// The dialogue's bytes are the same as without the editor; its echo stays on the terminal
+// that is typed on.
+TEST(EditedAnswers, TheDialogueWritesTheSameBytes) {
+  TerminalOptions options = editing_terminal();
+  options.output_to_terminal = true;
+  TerminalSession session(options);
+  std::size_t from = 0;
+  for (const auto& [prompt, keys] : std::vector<std::pair<std::string_view, std::string>>{
+           {says::kYear, "207" + times(2, kLeft) + "0\r"},
+           {says::kMonth, "10\r"},
+           {says::kDay, "15\r"},
+           {says::kHour, "12\r"},
+           {says::kMinute, std::string("3") + kHome + kDelete + "30\r"},
+           {says::kSecond, "0\r"},
+           {says::kAnother, "n\r"}})
+    ASSERT_TRUE(answer(session, prompt, keys, from));
+  RunResult r = session.finish();
+  Conversation expected;
+  expected.date("2007", "10", "15")
+      .time("12", "30", "0")
+      .result(field(3, "2454389.02083333", 5))
+      .another("n")
+      .closing();
+  EXPECT_EQ(r.out, expected.output());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+struct EventCase {
+  const char* name;
+  const char* key;
+  int status;
+};
+void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
+class EventWhileEditing : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(EventWhileEditing, EndsWithItsReportAndTheTerminalAsFound) {
+  TerminalSession session(editing_terminal());
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "20", from));
+  ASSERT_TRUE(session.wait_for("20", 10000, from));
+  session.type(GetParam().key);
+  RunResult r = session.finish();
+  EXPECT_EQ(r.err, event_report(GetParam().name));
+  EXPECT_EQ(r.exit_status, GetParam().status);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EventWhileEditing,
+                         ::testing::Values(EventCase{"control-C", "\x03", 0},
+                                           EventCase{"control-BREAK", "\x1c", 1}),
+                         [](const auto& info) { return std::to_string(info.param.status); });
+
+// The terminal is gone, so there are no modes to look at.
+TEST(HangUpWhileEditing, EndsAsWindowClose) {
+  for (int run = 0; run < 5; ++run) {
+    TerminalSession session(editing_terminal());
+    std::size_t from = 0;
+    ASSERT_TRUE(answer(session, says::kYear, "20", from));
+    ASSERT_TRUE(session.wait_for("20", 10000, from));
+    session.hang_up();
+    RunResult r = session.finish();
+    EXPECT_EQ(r.err, event_report("window-CLOSE")) << "run " << run;
+    EXPECT_EQ(r.exit_status, 2) << "run " << run;
+  }
+}
+
+// The signals the process catches, from /proc (bit n-1 for signal n).
+unsigned long long caught_signals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  return ~0ull;
+}
+
+// The console events keep coming through the run-time's own thread: the editor handles
+// none of their signals, so the interrupt key's rule still finds no handler of the program.
+TEST(EditorSignals, NoHandlerForTheConsoleEventsSignals) {
+  TerminalSession session(editing_terminal());
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "2", from));
+  ASSERT_TRUE(session.wait_for("2", 10000, from));
+  unsigned long long caught = caught_signals(session.pid());
+  for (int event_signal : {SIGINT, SIGQUIT, SIGHUP})
+    EXPECT_EQ(caught & (1ull << (event_signal - 1)), 0u) << "signal " << event_signal;
+  EXPECT_NE(caught & (1ull << (SIGCONT - 1)), 0u) << "the line is not drawn again after fg";
+}
+
+// Started with the interrupt ignored (as under nohup), the interrupt key changes nothing
+// while a line is edited either.
+TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
+  TerminalOptions options = editing_terminal();
+  options.ignore_interrupt = true;
+  TerminalSession session(options);
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "20", from));
+  ASSERT_TRUE(session.wait_for("20", 10000, from));
+  session.type("\x03");
+  session.type("07\r");
+  ASSERT_TRUE(answer(session, says::kMonth, kEndOfFileKey, from)) << session.screen();
+  RunResult r = session.finish();
+  EXPECT_EQ(report_line(r.err), kEndOfInputReport);
+  EXPECT_EQ(r.exit_status, 24);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+// Every way the run ends after or during an edited line leaves the terminal as found.
+struct EndingCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  const char* typed;  // after "20" at the year prompt
+  int fault;          // a fault signal sent while the line is edited, or 0
+  std::string report;
+  int status;
+  int signal;
+};
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+class Ending : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(Ending, LeavesTheTerminalAsFound) {
+  const EndingCase& c = GetParam();
+  TerminalSession session(editing_terminal(c.environment));
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "20", from));
+  ASSERT_TRUE(session.wait_for("20", 10000, from));
+  if (c.fault != 0) kill(session.pid(), c.fault);
+  session.type(c.typed);
+  RunResult r = session.finish();
+  EXPECT_EQ(report_line(r.err), c.report) << r.err;
+  EXPECT_EQ(r.exit_status, c.status);
+  EXPECT_EQ(r.signal, c.signal);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+const std::string kRefused =
+    "forrtl: severe (59): list-directed I/O syntax error, unit -4, file CONIN$\r\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, Ending,
+    ::testing::Values(
+        EndingCase{"end_of_file_key", {}, "\x15\x04", 0, std::string(kEndOfInputReport), 24, 0},
+        EndingCase{"refused_answer", {}, "x\r", 0, kRefused, 59, 0},
+        EndingCase{"debug_exception",
+                   {{"FOR_GENERATE_DEBUG_EXCEPTION", "1"}},
+                   "x\r",
+                   0,
+                   "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n",
+                   169,
+                   0},
+        EndingCase{"dump_flag", {{"mulqa_dump_flag", "1"}}, "x\r", 0, kRefused, 3, 0},
+        EndingCase{"fault_while_editing",
+                   {},
+                   "",
+                   SIGSEGV,
+                   "forrtl: severe (157): Program Exception - access violation\r\r\n",
+                   157,
+                   0},
+        EndingCase{"fault_left_to_the_system",
+                   {{"FOR_IGNORE_EXCEPTIONS", "1"}},
+                   "",
+                   SIGSEGV,
+                   "",
+                   -1,
+                   SIGSEGV}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool reaches_state(pid_t pid, char state) {
+  for (int i = 0; i < 1000; ++i) {
+    if (main_thread_state(pid) == state) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The stop key as a shell's job: stopped, the terminal is as found; continued (fg), the
+// line is drawn again and editing goes on.
+TEST(StopKey, StopsWithTheTerminalAsFoundAndContinuesTheLine) {
+  TerminalOptions options = editing_terminal();
+  options.job_control = true;
+  TerminalSession session(options);
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "20", from));
+  ASSERT_TRUE(session.wait_for("20", 10000, from));
+  kill(session.pid(), SIGTSTP);
+  ASSERT_TRUE(reaches_state(session.pid(), 'T'));
+  EXPECT_TRUE(modes_as_found(session));
+
+  from = session.screen().size();
+  kill(session.pid(), SIGCONT);
+  ASSERT_TRUE(session.wait_for("20", 10000, from)) << "the line was not drawn again";
+  std::optional<termios> editing = session.modes();
+  ASSERT_TRUE(editing);
+  EXPECT_FALSE(same_modes(*editing, session.modes_at_start())) << "not editing again";
+  session.type("07\r");
+  ASSERT_TRUE(session.wait_for(says::kMonth, 10000, from)) << session.screen();
+  session.type("\x03");
+  RunResult r = session.finish();
+  EXPECT_EQ(r.err, event_report("control-C"));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+// ~/.editrc applies: in vi mode, escape, 0 and x delete the first character.
+TEST(EditorSettings, TheUsersEditrcApplies) {
+  const std::string keys =
+      "x2007\x1b"
+      "0x\r";
+  ScratchDirectory vi_home;
+  write_file(vi_home.path + "/.editrc", "bind -v\n");
+  TerminalSession vi(editing_terminal({{"HOME", vi_home.path}}));
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(vi, says::kYear, keys, from));
+  ASSERT_TRUE(vi.wait_for(says::kMonth, 10000, from)) << vi.screen();
+  vi.type("\x03");
+  EXPECT_EQ(vi.finish().exit_status, 0);
+
+  ScratchDirectory plain_home;
+  TerminalSession emacs(editing_terminal({{"HOME", plain_home.path}}));
+  from = 0;
+  ASSERT_TRUE(answer(emacs, says::kYear, keys, from));
+  RunResult r = emacs.finish();
+  EXPECT_EQ(report_line(r.err), kRefused);
+}
+
+// Where nothing is edited, the bytes of the cursor keys reach the answer, as they always did.
+struct PlainCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  bool output_to_pipe;
+  bool without_library;
+};
+void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.name; }
+class PlainReading : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
+  const PlainCase& c = GetParam();
+  ScratchDirectory libraries;
+  TerminalOptions options;
+  options.environment = c.environment;
+  if (c.output_to_pipe) options.output = TerminalOutput::Pipe;
+  if (c.without_library) {
+    write_file(libraries.path + "/libedit.so.2", "");  // a library that cannot be loaded
+    options.environment["LD_LIBRARY_PATH"] = libraries.path;
+  }
+  TerminalSession session(options);
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "207" + times(2, kLeft) + "0\r", from, Reading::Plain));
+  RunResult r = session.finish();
+  EXPECT_EQ(report_line(r.err), kRefused);
+  EXPECT_EQ(r.exit_status, 59);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlainReading,
+    ::testing::Values(PlainCase{"no_term", {}, false, false},
+                      PlainCase{"dumb_term", {{"TERM", "dumb"}}, false, false},
+                      PlainCase{"output_to_a_pipe", {{"TERM", "xterm"}}, true, false},
+                      PlainCase{"no_library", {{"TERM", "xterm"}}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The library is loaded by the first edited line only: a run on pipes never loads it.
+bool maps_library(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  return text.find("/libedit.so") != std::string::npos;
+}
+
+TEST(LibraryLoading, OnlyWhenALineIsEdited) {
+  int input[2], output[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, 2);
+    char* argv[] = {const_cast<char*>(JDCONVERT_PROGRAM), nullptr};
+    char term[] = "TERM=xterm";
+    char* envp[] = {term, nullptr};
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  std::string shown;
+  char buffer[4096];
+  while (shown.find(says::kYear) == std::string::npos) {
+    ssize_t n = read(output[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_TRUE(reaches_state(pid, 'S'));  // waiting for the answer
+  EXPECT_FALSE(maps_library(pid));
+  close(input[1]);
+  close(output[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 24);
+
+  TerminalSession session(editing_terminal());
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "2", from));
+  ASSERT_TRUE(session.wait_for("2", 10000, from));
+  EXPECT_TRUE(maps_library(session.pid()));
+}
+
+}  // namespace
+}  // namespace jdtest

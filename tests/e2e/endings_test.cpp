@@ -1,0 +1,244 @@
+// Every way the run can be ended from outside while the program waits for the year, with its
+// records collected or written: the console events, and the fault signals sent to the process,
+// on a pipe and on a terminal, with the output going to a pipe, to /dev/full, to a pipe whose
+// reader has gone or to a FOR_PRINT file. Each run ends, with the exact report lines and exit
+// status; a closing of the units that fails is reported and decides the status. And a second
+// ending that comes while the first one runs: the first decides.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue_transcript.h"
+#include "report_runs.h"
+#include "support/process_state.h"
+#include "support/run_program.h"
+#include "support/terminal_session.h"
+
+namespace jdtest {
+namespace {
+
+using report::Report;
+
+enum class Input { Pipe, Terminal };
+enum class Output { Pipe, Full, PipeWithoutReader, ForPrintFile };
+
+struct Cause {
+  const char* name;
+  int signal_number;
+  std::string report_line;  // the cause's own report
+  bool traceback;
+  int status;  // the exit status when the units close without failing
+};
+
+std::string event_line(const std::string& name) {
+  return "forrtl: error (200): program aborting due to " + name + " event\r\r\n";
+}
+
+const Cause kCauses[] = {
+    {"SIGINT", SIGINT, event_line("control-C"), false, 0},
+    {"SIGQUIT", SIGQUIT, event_line("control-BREAK"), false, 1},
+    {"SIGHUP", SIGHUP, event_line("window-CLOSE"), false, 2},
+    {"SIGSEGV", SIGSEGV, report::severe_line(157, "Program Exception - access violation"), true,
+     157},
+    {"SIGBUS", SIGBUS, report::severe_line(167, "Program Exception - in page error"), true, 167},
+    {"SIGILL", SIGILL, report::severe_line(168, "Program Exception - illegal instruction"), true,
+     168},
+    // Sent, it carries no floating-point detail: an invalid operation, of severity error, after
+    // which the run ends normally.
+    {"SIGFPE", SIGFPE, "forrtl: error (65): floating invalid\r\r\n", true, 0},
+    {"SIGTRAP", SIGTRAP, report::severe_line(159, "Program Exception - breakpoint"), true, 159},
+};
+
+struct EndingCase {
+  Input input;
+  const Cause* cause;
+  Output output;
+  bool buffered;
+};
+
+const char* name_of(Output output) {
+  switch (output) {
+    case Output::Pipe: return "ToAPipe";
+    case Output::Full: return "ToDevFull";
+    case Output::PipeWithoutReader: return "ToAPipeWithoutReader";
+    case Output::ForPrintFile: return "ToAForPrintFile";
+  }
+  return "";
+}
+
+std::string name_of(const EndingCase& c) {
+  return std::string(c.input == Input::Pipe ? "OnAPipe" : "OnATerminal") + "_" + c.cause->name +
+         "_" + name_of(c.output) + (c.buffered ? "_Buffered" : "_Unbuffered");
+}
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << name_of(c); }
+
+std::vector<EndingCase> every_ending() {
+  std::vector<EndingCase> cases;
+  for (Input input : {Input::Pipe, Input::Terminal})
+    for (const Cause& cause : kCauses)
+      for (Output output :
+           {Output::Pipe, Output::Full, Output::PipeWithoutReader, Output::ForPrintFile})
+        for (bool buffered : {false, true}) cases.push_back({input, &cause, output, buffered});
+  return cases;
+}
+
+bool output_fails(Output output) {
+  return output == Output::Full || output == Output::PipeWithoutReader;
+}
+
+// What the dialogue has shown when it waits for the year.
+std::string shown_before_the_year() { return banner_bytes() + record(std::string(says::kYear)); }
+
+struct Ending {
+  RunResult result;
+  std::string output;  // what the output received: the pipe, or the FOR_PRINT file
+};
+
+Ending run_on_a_pipe(const EndingCase& c, const std::map<std::string, std::string>& environment) {
+  RunOptions o;
+  o.input_stays_open = true;  // nothing typed yet, and the writer is still there
+  o.environment = environment;
+  o.output_kind = c.output == Output::Full                ? OutputKind::Full
+                  : c.output == Output::PipeWithoutReader ? OutputKind::PipeWithoutReader
+                                                          : OutputKind::Pipe;
+  RunningProgram program(o);
+  if (program.wait_until_waiting_or_ended()) program.signal(c.cause->signal_number);
+  // The input stays open until the end: its end would be a second ending of the main thread's.
+  program.wait_until_ended();
+  Ending ending;
+  ending.result = program.finish();
+  ending.output = ending.result.out;
+  return ending;
+}
+
+// On the terminal the events come from its keys and its hang-up, the faults from kill.
+Ending run_on_a_terminal(const EndingCase& c,
+                         const std::map<std::string, std::string>& environment) {
+  TerminalOptions o;
+  o.environment = environment;
+  o.output = c.output == Output::Full                ? TerminalOutput::Full
+             : c.output == Output::PipeWithoutReader ? TerminalOutput::PipeWithoutReader
+             : c.output == Output::Pipe              ? TerminalOutput::Pipe
+                                                     : TerminalOutput::Terminal;
+  TerminalSession session(o);
+  if (waiting_for_an_answer(session.pid())) {
+    switch (c.cause->signal_number) {
+      case SIGINT: session.type("\x03"); break;
+      case SIGQUIT: session.type("\x1c"); break;
+      case SIGHUP: session.hang_up(); break;
+      default: kill(session.pid(), c.cause->signal_number);
+    }
+  }
+  Ending ending;
+  ending.result = session.finish();
+  ending.output = ending.result.out;
+  return ending;
+}
+
+class EveryEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EveryEnding, EndsWithItsReportsAndStatus) {
+  const EndingCase& c = GetParam();
+  std::map<std::string, std::string> environment;
+  if (c.buffered) environment["FORT_BUFFERED"] = "yes";
+  const std::string for_print = make_temporary_directory() + "/dialogo.txt";
+  if (c.output == Output::ForPrintFile) environment["FOR_PRINT"] = for_print;
+
+  Ending ending =
+      c.input == Input::Pipe ? run_on_a_pipe(c, environment) : run_on_a_terminal(c, environment);
+  if (c.output == Output::ForPrintFile) ending.output = read_file(for_print);
+
+  const std::string write_error = report::unit_line(38, "error during write", -1, "CONOUT$");
+  std::vector<Report> reports;
+  int status = c.cause->status;
+  if (output_fails(c.output) && !c.buffered) {
+    // The first record fails as it is written, before anything can end the run from outside.
+    const std::string system_message =
+        c.output == Output::Full ? "forrtl: No space left on device\r\r\n" : report::kBrokenPipe;
+    reports.push_back({system_message + write_error});
+    status = 38;
+  } else {
+    reports.push_back({c.cause->report_line, c.cause->traceback});
+    if (output_fails(c.output)) {
+      // The collected records fail as the end of the run writes them.
+      reports.push_back({write_error});
+      status = 38;
+    }
+  }
+  EXPECT_TRUE(report::is_reports(ending.result.err, reports));
+  EXPECT_EQ(ending.result.exit_status, status);
+  if (!output_fails(c.output)) {
+    EXPECT_EQ(ending.output, shown_before_the_year());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EveryEnding, ::testing::ValuesIn(every_ending()),
+                         [](const auto& info) { return name_of(info.param); });
+
+// The run's records wait in the buffer, and the output pipe is full: whoever begins the
+// ending first is blocked in writing them until the test reads the pipe.
+RunOptions with_a_full_output_pipe() {
+  RunOptions o;
+  o.output_pipe_full = true;
+  o.environment = {{"FORT_BUFFERED", "yes"}};
+  return o;
+}
+
+const std::string kEndOfInputReport = report::kBrokenPipe + report::kEndOfInput;
+
+// The main thread's end of input began the ending; the interrupt that comes while its records
+// wait to be written reports its event, and the run still ends as the first ending says.
+TEST(SecondEnding, AnEventWhileTheMainThreadEndsLeavesItsStatus) {
+  RunOptions o = with_a_full_output_pipe();
+  RunningProgram program(o);
+  ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, report::kCorrelation));
+  program.signal(SIGINT);
+  ASSERT_TRUE(
+      program.watch_until([&] { return program.err().find("(200)") != std::string::npos; }));
+  program.release_output();
+  RunResult r = program.finish();
+  EXPECT_TRUE(report::is_reports(r.err, {{kEndOfInputReport}, {event_line("control-C"), false}}));
+  EXPECT_EQ(r.exit_status, 24);
+  EXPECT_EQ(r.out, shown_before_the_year());
+}
+
+// The interrupt began the ending; what the main thread meets while the event's records wait to
+// be written (its end of input, a fault signal) is reported, and the event's status stands.
+TEST(SecondEnding, WhatTheMainThreadMeetsWhileAnEventEndsLeavesTheEventsStatus) {
+  const struct {
+    const char* what;
+    int fault;  // 0: the input ends
+    Report report;
+  } cases[] = {
+      {"the end of the input", 0, {kEndOfInputReport}},
+      {"a fault signal",
+       SIGSEGV,
+       {report::severe_line(157, "Program Exception - access violation")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o = with_a_full_output_pipe();
+    o.input_stays_open = true;
+    RunningProgram program(o);
+    ASSERT_TRUE(program.wait_until_waiting_for_input());
+    program.signal(SIGINT);
+    ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, "(200)"));  // the event's records
+    if (c.fault != 0)
+      program.signal(c.fault);
+    else
+      program.close_input();
+    ASSERT_TRUE(program.watch_until(
+        [&] { return program.err().find(report::kCorrelation) != std::string::npos; }));
+    program.release_output();
+    RunResult r = program.finish();
+    EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}, c.report}));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, shown_before_the_year());
+  }
+}
+
+}  // namespace
+}  // namespace jdtest

@@ -1,0 +1,88 @@
+#include "support/process_state.h"
+
+#include <dirent.h>
+#include <sys/syscall.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace jdtest {
+namespace {
+
+std::string proc(pid_t pid) { return "/proc/" + std::to_string(pid); }
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The state letter of a /proc stat file ('?' when it cannot be read).
+char state_in(const std::string& stat_path) {
+  std::string text = contents(stat_path);
+  std::size_t after_name = text.rfind(") ");
+  return after_name == std::string::npos ? '?' : text[after_name + 2];
+}
+
+// The number of the system call a task is in, as its syscall file shows it; -1 while it runs
+// or is outside one.
+long system_call_in(const std::string& task) {
+  std::string text = contents(task + "/syscall");
+  if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+  return std::stol(text);
+}
+
+// Asleep in the call: the call seen on both sides of the state, so that it did not change.
+bool sleeps_in(const std::string& task, long system_call) {
+  return system_call_in(task) == system_call && state_in(task + "/stat") == 'S' &&
+         system_call_in(task) == system_call;
+}
+
+std::vector<std::string> threads_of(pid_t pid) {
+  std::vector<std::string> threads;
+  if (DIR* dir = opendir((proc(pid) + "/task").c_str())) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') threads.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  return threads;
+}
+
+}  // namespace
+
+int thread_count(pid_t pid) { return static_cast<int>(threads_of(pid).size()); }
+
+char main_thread_state(pid_t pid) { return state_in(proc(pid) + "/stat"); }
+
+bool main_thread_sleeps_in(pid_t pid, long system_call) {
+  return sleeps_in(proc(pid), system_call);
+}
+
+bool a_thread_sleeps_in(pid_t pid, long system_call) {
+  for (const std::string& thread : threads_of(pid))
+    if (sleeps_in(proc(pid) + "/task/" + thread, system_call)) return true;
+  return false;
+}
+
+bool asleep_in_a_read(pid_t pid) {
+  return thread_count(pid) == 2 && main_thread_sleeps_in(pid, SYS_read);
+}
+
+bool has_ended(pid_t pid) {
+  char state = main_thread_state(pid);
+  return state == 'Z' || state == '?';
+}
+
+bool waiting_for_an_answer(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    if (asleep_in_a_read(pid)) return true;
+    if (has_ended(pid)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace jdtest
