@@ -190,6 +190,9 @@ unsigned long long caught_signals(pid_t pid) {
 // The console events keep coming through the run-time's own thread: the editor handles
 // none of their signals, so the interrupt key's rule still finds no handler of the program.
 TEST(EditorSignals, NoHandlerForTheConsoleEventsSignals) {
+  if (JDCONVERT_CROSS_BUILD)
+    GTEST_SKIP() << "under qemu-user /proc shows qemu's handlers, which catch every signal "
+                    "that ends a program, not the program's own";
   TerminalSession session(editing_terminal());
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "2", from));
