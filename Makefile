@@ -159,12 +159,15 @@ $(BUILD)/compile_commands.json: | $(BUILD)/Makefile
 	test -f $@ || cmake -S . -B $(BUILD)
 
 # clang-tidy counts the compiler's silenced warnings on each file; only findings are shown.
+# It checks the files this machine's build compiles: those of platform/ for another processor
+# cannot be parsed here, and are that processor's build's (make arm64).
 lint-tidy: private SHELL := /bin/bash
 lint-tidy: private .SHELLFLAGS := -o pipefail -c
 lint-tidy: $(BUILD)/compile_commands.json
 	@scripts/install-deps lint
-	git ls-files -z 'console/*.cpp' 'dialogue/*.cpp' 'platform/*.cpp' 'runtime/*.cpp' main.cpp \
-	  | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
+	git ls-files 'console/*.cpp' 'dialogue/*.cpp' 'platform/*.cpp' 'runtime/*.cpp' main.cpp \
+	  | grep -xF -f <(sed -n 's|^ *"file": "$(CURDIR)/\(.*\)",\{0,1\}$$|\1|p' $<) \
+	  | tr '\n' '\0' | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
 	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
 # Figures, not tests: Google Benchmark for the conversions and the number field, the whole
