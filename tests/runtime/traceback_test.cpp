@@ -317,7 +317,7 @@ TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
   EXPECT_NE(text.find(pc), std::string::npos) << pc << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("\nX28: {12}[0-9A-F]{16}\n"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("\nFPCR: {11}[0-9A-F]{16}\n"))) << text;
-  EXPECT_EQ(text.find("Segment"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Processor Segment Registers"), std::string::npos) << text;
   // D3 holds its double's 64 bits, high word first, where an x87 image has its exponent 0.
   EXPECT_TRUE(std::regex_search(
       text, std::regex("\nRegisterArea\\[30\\]:  0000 [0-9A-F]{8} [0-9A-F]{8}\n")));

@@ -352,6 +352,22 @@ bool RunningProgram::wait_until_asleep_in(long system_call, std::string_view tex
   });
 }
 
+namespace {
+
+// qemu-user tells of a program that a signal ended with a line of its own on the program's
+// standard error, after the program's bytes ("qemu: uncaught target signal 11 (Segmentation
+// fault) - core dumped"): that line is the emulator's, and is left out.
+std::string without_emulator_note(std::string err, int signal) {
+  if (!JDCONVERT_CROSS_BUILD || signal == 0) return err;
+  std::size_t at = err.rfind("qemu: uncaught target signal ");
+  if (at != std::string::npos && (at == 0 || err[at - 1] == '\n') &&
+      err.find('\n', at) == err.size() - 1)
+    err.erase(at);
+  return err;
+}
+
+}  // namespace
+
 RunResult RunningProgram::finish() {
   close_input();
   output_held_ = false;
@@ -362,7 +378,7 @@ RunResult RunningProgram::finish() {
   close_fd(terminal_);
   RunResult r = *result_;
   r.out = out_.substr(std::min(output_filler_, out_.size()));
-  r.err = err_;
+  r.err = without_emulator_note(err_, r.signal);
   if (!out_path_.empty()) r.out = read_file(out_path_);
   if (!valgrind_log_.empty()) {
     std::string findings = read_file(valgrind_log_);
