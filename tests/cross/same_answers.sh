@@ -39,8 +39,9 @@ awk 'BEGIN {
     if (i % 7 == 0) print int(-9000 + rand() * 4000)
     print int(-4713 + rand() * 8000)
     if (i % 11 == 0) print 13
+    if (i % 13 == 0) { print 2; print 30 }  # the month is asked again, then the day
     print 1 + int(rand() * 12)
-    print 1 + int(rand() * 31)
+    print 1 + int(rand() * 28)
     print int(rand() * 25)
     print int(rand() * 60)
     printf "%.*f\n", int(rand() * 17), rand() * 60
