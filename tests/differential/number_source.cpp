@@ -192,8 +192,11 @@ double NumberSource::field_value() {
     return sign * d;
   }
   if (kind < 15) {
-    // 15 to 18 significant digits in and around the F form's range.
-    std::string text = digits(15 + below(4)) + "e" + std::to_string(between(-21, 3));
+    // 15 to 18 significant digits in and around the F form's range. Each draw is a
+    // statement of its own: the order in which the operands of + or the arguments of a call
+    // are evaluated is not fixed, and differs between compilers for different machines.
+    std::string text = digits(15 + below(4));
+    text += "e" + std::to_string(between(-21, 3));
     return sign * std::strtod(text.c_str(), nullptr);
   }
   if (kind < 19) {
@@ -220,16 +223,16 @@ double NumberSource::truncation_value() {
   if (kind < 3) return finite_double(true);
   if (kind < 8) {
     const int powers[] = {31, 32, 53, 63, 64};
-    double d =
-        std::ldexp(1.0, powers[below(5)]) + std::uniform_real_distribution<double>(-3, 3)(random_);
+    double d = std::ldexp(1.0, powers[below(5)]);
+    d += std::uniform_real_distribution<double>(-3, 3)(random_);
     for (std::int64_t steps = between(-3, 3); steps != 0; steps += steps < 0 ? 1 : -1)
       d = std::nextafter(d, steps < 0 ? 0.0 : INFINITY);
     return chance(0.5) ? -d : d;
   }
   // From about 0.01 to 10^20, made with exact operations only (a library's pow may round
   // differently from one machine to another).
-  const double magnitude = std::ldexp(std::uniform_real_distribution<double>(1, 2)(random_),
-                                      static_cast<int>(between(-7, 66)));
+  const double mantissa = std::uniform_real_distribution<double>(1, 2)(random_);
+  const double magnitude = std::ldexp(mantissa, static_cast<int>(between(-7, 66)));
   return chance(0.5) ? -magnitude : magnitude;
 }
 
@@ -245,7 +248,9 @@ std::string NumberSource::integer_text() {
   } else if (kind < 9) {
     text += digits(13 + below(33));
   } else {
-    text += digits(1 + below(10)) + (chance(0.5) ? "-" : "+") + digits(1 + below(5));
+    text += digits(1 + below(10));
+    text += chance(0.5) ? "-" : "+";
+    text += digits(1 + below(5));
   }
   return text;
 }

@@ -352,11 +352,6 @@ bool RunningProgram::wait_until_asleep_in(long system_call, std::string_view tex
   });
 }
 
-namespace {
-
-// qemu-user tells of a program that a signal ended with a line of its own on the program's
-// standard error, after the program's bytes ("qemu: uncaught target signal 11 (Segmentation
-// fault) - core dumped"): that line is the emulator's, and is left out.
 std::string without_emulator_note(std::string err, int signal) {
   if (!JDCONVERT_CROSS_BUILD || signal == 0) return err;
   std::size_t at = err.rfind("qemu: uncaught target signal ");
@@ -365,8 +360,6 @@ std::string without_emulator_note(std::string err, int signal) {
     err.erase(at);
   return err;
 }
-
-}  // namespace
 
 RunResult RunningProgram::finish() {
   close_input();
