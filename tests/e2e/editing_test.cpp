@@ -15,6 +15,7 @@
 
 #include "e2e/dialogue_transcript.h"
 #include "e2e/system_tools.h"
+#include "support/emulation.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
@@ -236,6 +237,7 @@ class Ending : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(Ending, LeavesTheTerminalAsFound) {
   const EndingCase& c = GetParam();
+  if (c.fault != 0 && !kSentFaultSignalsArrive) GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
   TerminalSession session(editing_terminal(c.environment));
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "20", from));

@@ -17,4 +17,13 @@ inline constexpr const char* kWhyNoClosedStandardDescriptor =
     "qemu-user keeps the program's own file open on the lowest free descriptor, so the "
     "program never starts with a standard descriptor closed";
 
+// qemu-user never blocks SIGSEGV and SIGBUS in the threads it runs, as it needs them for
+// itself: the kernel may then hand one that kill() sends to the process to a thread that
+// blocks it in the program, where it stays, and the run never ends. On the machine itself it
+// goes to the thread that does not block it.
+inline constexpr bool kSentFaultSignalsArrive = !JDCONVERT_CROSS_BUILD;
+inline constexpr const char* kWhySentFaultSignalsMayNotArrive =
+    "qemu-user may hand a SIGSEGV or SIGBUS sent with kill() to a thread that blocks it in the "
+    "program, where it stays";
+
 }  // namespace jdtest
