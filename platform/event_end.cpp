@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "platform/process_ending.h"
-
 #include "platform/terminal_modes.h"
 
 namespace jd::platform {
