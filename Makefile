@@ -16,9 +16,27 @@ PREFIX        ?= /usr/local
 # The package's maintainer: `make package MAINTAINER="Name <address>"`.
 MAINTAINER    ?=
 
+# The Debian architecture the program is built for: `make build ARCH=arm64` and
+# `make package ARCH=arm64` cross-build for 64-bit ARM, in $(RELEASE_BUILD)-arm64.
+HOST_ARCH     := $(shell dpkg --print-architecture 2>/dev/null || echo unknown)
+ARCH          ?= $(HOST_ARCH)
+ARM64_BUILD   ?= build-arm64
+ARM64_TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+ifneq ($(ARCH),$(HOST_ARCH))
+ifneq ($(ARCH),arm64)
+$(error ARCH=$(ARCH): the program cross-builds for arm64 only)
+endif
+RELEASE_BUILD := $(RELEASE_BUILD)-arm64
+RELEASE_FLAGS := $(ARM64_TOOLCHAIN)
+DEPS_GROUP    := arm64
+else
+RELEASE_FLAGS :=
+DEPS_GROUP    :=
+endif
+
 .PHONY: all help run build install uninstall package test configure-tests build-tests build-asan \
-        bench fuzz fuzz-long coverage differential exhaustive clean lint lint-format lint-tidy \
-        lint-layers
+        arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint lint-format \
+        lint-tidy lint-layers
 
 all: build
 
@@ -29,7 +47,9 @@ help:
 	@echo 'make uninstall    remove what the last `make install` installed'
 	@echo 'make package      build the Debian package $(RELEASE_BUILD)/jdconvert_<version>_<arch>.deb'
 	@echo '                  (MAINTAINER="Name <address>" names its maintainer)'
+	@echo '                  (ARCH=arm64: for 64-bit ARM, $(RELEASE_BUILD)-arm64/jdconvert_<version>_arm64.deb)'
 	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
+	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
 	@echo 'make lint         clang-format and clang-tidy over the code'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
 	@echo 'make fuzz-long    each fuzz target until it has run FUZZ_RUNS inputs (default 10^7)'
@@ -42,11 +62,12 @@ help:
 # --- The program, as users build it -------------------------------------------------------
 
 $(RELEASE_BUILD)/Makefile:
-	@scripts/install-deps build
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DJDCONVERT_TESTS=OFF $(CMAKE_FLAGS)
+	@scripts/install-deps build $(DEPS_GROUP)
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DJDCONVERT_TESTS=OFF $(RELEASE_FLAGS) \
+	  $(CMAKE_FLAGS)
 
 build: $(RELEASE_BUILD)/Makefile
-	@scripts/install-deps build
+	@scripts/install-deps build $(DEPS_GROUP)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target jdconvert
 
 # Starts the program attached to this terminal.
@@ -62,7 +83,7 @@ uninstall:
 	cmake -DMANIFEST=$(RELEASE_BUILD)/install_manifest.txt -P cmake/uninstall.cmake
 
 package: $(RELEASE_BUILD)/Makefile
-	@scripts/install-deps package
+	@scripts/install-deps package $(DEPS_GROUP)
 	$(if $(MAINTAINER),cmake -S . -B $(RELEASE_BUILD) "-DJDCONVERT_MAINTAINER=$(MAINTAINER)")
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target deb
 
@@ -127,6 +148,20 @@ coverage:
 	  status=$$?; cd $(CURDIR) && gcovr --root . $(COVERAGE_ROOMS) --exclude-unreachable-branches \
 	  --exclude-throw-branches --print-summary $(COVERAGE_BUILD) && exit $$status
 
+# Everything built for 64-bit ARM with the cross compiler, and every test run under qemu-user
+# (cmake/aarch64-linux-gnu.cmake says how). Not under the sanitizers: emulated, the suite
+# takes long enough once. A crash the tests cause leaves no core file of qemu's behind.
+# The native program and differential check are built too: the cross build's bytes are
+# compared with theirs.
+arm64: configure-tests
+	@scripts/install-deps arm64
+	cmake --build $(BUILD) -j $(JOBS) --target jdconvert differential_check
+	cmake -S . -B $(ARM64_BUILD) $(ARM64_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DJDCONVERT_WERROR=ON -DJDCONVERT_TESTS=ON -DJDCONVERT_NATIVE_BUILD=$(abspath $(BUILD)) \
+	  $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && ulimit -Sc 0 && ctest --output-on-failure -j $(JOBS)
+
 # The number conversions against independent references: DIFFERENTIAL_CASES random cases
 # (100 million by default) on every core; and every finite single read back.
 DIFFERENTIAL_CASES ?= 100000000
@@ -158,12 +193,15 @@ $(BUILD)/compile_commands.json: | $(BUILD)/Makefile
 	test -f $@ || cmake -S . -B $(BUILD)
 
 # clang-tidy counts the compiler's silenced warnings on each file; only findings are shown.
+# It checks the files this machine's build compiles: those of platform/ for another processor
+# cannot be parsed here, and are that processor's build's (make arm64).
 lint-tidy: private SHELL := /bin/bash
 lint-tidy: private .SHELLFLAGS := -o pipefail -c
 lint-tidy: $(BUILD)/compile_commands.json
 	@scripts/install-deps lint
-	git ls-files -z 'console/*.cpp' 'dialogue/*.cpp' 'platform/*.cpp' 'runtime/*.cpp' main.cpp \
-	  | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
+	git ls-files 'console/*.cpp' 'dialogue/*.cpp' 'platform/*.cpp' 'runtime/*.cpp' main.cpp \
+	  | grep -xF -f <(sed -n 's|^ *"file": "$(CURDIR)/\(.*\)",\{0,1\}$$|\1|p' $<) \
+	  | tr '\n' '\0' | xargs -0 -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet 2>&1 \
 	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
 # Figures, not tests: Google Benchmark for the conversions and the number field, the whole
@@ -184,4 +222,4 @@ bench: $(BENCH_BUILD)/Makefile
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64

@@ -23,6 +23,12 @@ if(NOT JDCONVERT_COVERAGE)
                       -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
+# A multiplication and an addition are rounded one after the other on every machine. GCC
+# would otherwise fuse them into one instruction, rounded once, where the processor has it
+# (every 64-bit ARM processor does), and a Julian Day or a converted number could differ in
+# its last bit from the one an x86 machine gives.
+add_compile_options(-ffp-contract=off)
+
 if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZE AND NOT JDCONVERT_FUZZ)
   include(CheckCXXCompilerFlag)
   include(CheckPIESupported)

@@ -1,20 +1,24 @@
-// The processor's floating-point control state: precision, exception masks and flags.
+// The processor's floating-point control state: precision, rounding, exception masks and
+// flags. On x86 the x87 control word and MXCSR (platform/x86/floating_point.cpp); on every
+// other processor <cfenv> alone (platform/portable/floating_point.cpp).
 #pragma once
 
 #include <cstdint>
 
 namespace jd::platform {
 
-// Sets the x87 precision control to a 53-bit significand, leaving the rest of the control
-// word as it is. Processors without an x87 unit compute doubles in double already.
+// Makes double arithmetic round to a 53-bit significand. On x86 it sets the x87 precision
+// control, leaving the rest of the control word (the rounding among it) as it is. Other
+// processors compute doubles in double already; there the rounding is set to nearest.
 void set_double_precision();
 
 // Clears every floating-point exception flag.
 void clear_floating_point_flags();
 
 // Masks the exceptions invalid operation, division by zero, overflow, underflow and
-// inexact, in the x87 control word and in the SSE control register, leaving the precision,
-// the rounding and the denormal-operand mask as they are.
+// inexact: none of them traps. On x86 in the x87 control word and in the SSE control
+// register, leaving the precision, the rounding and the denormal-operand mask as they are;
+// elsewhere the trap enables of the five (on aarch64 in FPCR), leaving the rest alone.
 void mask_floating_point_exceptions();
 
 // The control state as the processor holds it, for checking it from inside a run.
@@ -23,6 +27,8 @@ struct FloatingPointControl {
   std::uint16_t x87_control_word = 0;
   bool has_sse = false;
   std::uint32_t sse_control = 0;  // MXCSR
+  int trapped = 0;                // the exceptions that trap, as fegetexcept() names them
+  int rounding = 0;               // fegetround()
   int raised_flags = 0;           // fetestexcept(FE_ALL_EXCEPT)
 };
 FloatingPointControl floating_point_control();

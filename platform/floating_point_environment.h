@@ -3,7 +3,8 @@
 // std::to_chars) and the run-time's own start-up call fegetround, fesetround, feclearexcept
 // and fetestexcept; glibc keeps them in libm, a whole library to load at every start for
 // four small functions. The program's link (CMakeLists.txt, --wrap) sends those calls
-// here, and libm is not loaded. Each does what glibc's does for every argument.
+// here (platform/x86/floating_point_environment.cpp), and libm is not loaded. Each does what
+// glibc's does for every argument.
 #pragma once
 
 #if defined(__i386__) || defined(__x86_64__)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/alignment_check.h"
 #include "platform/coverage_counts.h"
 #include "platform/machine_context.h"
 #include "platform/process_ending.h"
@@ -81,15 +82,6 @@ void pass_to_default_action(int signal_number) {
   ::raise(signal_number);
 }
 
-// An alignment check that trapped stays armed in the flags; the reports must not trip it.
-void disarm_alignment_check() {
-#if defined(__x86_64__)
-  asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" ::: "memory", "cc");
-#elif defined(__i386__)
-  asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" ::: "memory", "cc");
-#endif
-}
-
 // kill() or sigqueue() from some process, rather than a fault of the thread's own code.
 bool sent_by_a_process(const siginfo_t& info) {
   return info.si_code == SI_USER || info.si_code == SI_QUEUE;
@@ -114,8 +106,9 @@ void handle_fault(int signal_number, siginfo_t* info, void* ucontext) {
   g_region.interrupted = 0;  // the interrupted code goes on
 }
 
-// Nothing may touch memory before the alignment check is off: not even the bookkeeping
-// that a sanitizer adds to a function's frame.
+// An alignment check that trapped stays armed in the flags; the reports must not trip it.
+// Nothing may touch memory before it is off: not even the bookkeeping that a sanitizer adds
+// to a function's frame.
 __attribute__((no_sanitize("address"))) void on_fault_signal(int signal_number, siginfo_t* info,
                                                              void* ucontext) {
   disarm_alignment_check();

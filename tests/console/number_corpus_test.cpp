@@ -18,9 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path corpus_directory() {
-  return fs::path(JDCONVERT_SOURCE_DIR) / ".." / "shared" / "number-corpus";
-}
+fs::path corpus_directory() { return fs::path(JDCONVERT_NUMBER_CORPUS); }
 
 template <typename Bits>
 Bits hex_field(const std::string& line, std::size_t from, std::size_t to) {

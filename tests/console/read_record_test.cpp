@@ -16,6 +16,7 @@
 #include "input_fixture.h"
 #include "platform/system_error.h"
 #include "platform/terminal_hangup.h"
+#include "support/emulation.h"
 
 namespace jd {
 namespace {
@@ -136,6 +137,7 @@ TEST(ReadRecord, AFullBufferOfALastLineWithoutLfIsStillARecord) {
 }
 
 TEST(ReadRecordDeathTest, ARecordBufferThatCannotGrowIsCondition22) {
+  if (!jdtest::kAddressSpaceLimitsApply) GTEST_SKIP() << jdtest::kWhyNoAddressSpaceLimit;
   // A sparse file of 4 GiB without LF, read where the address space is limited.
   char name[] = "/tmp/jdconvert-long-XXXXXX";
   int fd = mkstemp(name);

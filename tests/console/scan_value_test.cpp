@@ -11,6 +11,7 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "support/emulation.h"
 
 namespace jd {
 namespace {
@@ -288,6 +289,7 @@ TEST(Statement, TakesOneValueAndDropsTheRestOfItsRecord) {
 }
 
 TEST(StatementDeathTest, AValueBufferThatCannotBeHadIsCondition41) {
+  if (!jdtest::kAddressSpaceLimitsApply) GTEST_SKIP() << jdtest::kWhyNoAddressSpaceLimit;
   EXPECT_EXIT(first_statement_without_memory(), ::testing::ExitedWithCode(41), "");
 }
 #endif

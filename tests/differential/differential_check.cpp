@@ -4,6 +4,10 @@
 // arithmetic. Prints the counts and the differences found; exits 1 when there is any.
 //
 //   differential_check [--cases N] [--seed S] [--threads T]
+//
+// Its last line is a digest of every answer the program gave (the conversions' conditions and
+// bits, the fields' characters, the integers): two machines that print the same digest for
+// the same cases, seed and threads gave the same bytes.
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -31,9 +35,24 @@ const char* const kCheckNames[kChecks] = {"real conversion, single", "real conve
                                           "field of a double", "integer conversion",
                                           "truncation to 32 bits"};
 
+// FNV-1a over the bytes of the answers, in the order they are given.
+class AnswerDigest {
+ public:
+  template <typename T>
+  void add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof value; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001B3u;
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xCBF29CE484222325u;
+};
+
 struct Tally {
   std::uint64_t cases[kChecks] = {};
   std::uint64_t differences[kChecks] = {};
+  AnswerDigest answers;
 };
 
 // Differences are printed as they are found, the first few of them in full.
@@ -76,9 +95,12 @@ bool same_bits(T a, T b) {
 
 template <typename T>
 std::string real_difference(const DecimalText& number, RealExpectation want,
-                            jd::RuntimeCondition (*convert)(std::string_view, T&)) {
+                            jd::RuntimeCondition (*convert)(std::string_view, T&),
+                            AnswerDigest& answers) {
   T got = untouched_marker<T>();
   const jd::RuntimeCondition condition = convert(number.free_form, got);
+  answers.add(jd::condition_number(condition));
+  answers.add(got);
   const bool right =
       want.conversion_error
           ? condition == jd::condition::kConversionError && same_bits(got, untouched_marker<T>())
@@ -90,10 +112,12 @@ std::string real_difference(const DecimalText& number, RealExpectation want,
          (want.conversion_error ? std::string("condition 64") : hex(want.value));
 }
 
-std::string integer_difference(const std::string& text) {
+std::string integer_difference(const std::string& text, AnswerDigest& answers) {
   const IntegerExpectation want = expected_integer(text);
   std::int32_t got = 0x5A5A5A5A;
   const jd::RuntimeCondition condition = jd::convert_integer(text, got);
+  answers.add(jd::condition_number(condition));
+  answers.add(got);
   const bool right = want.conversion_error
                          ? condition == jd::condition::kConversionError && got == 0x5A5A5A5A
                          : condition == jd::kNoCondition && got == want.value;
@@ -103,8 +127,9 @@ std::string integer_difference(const std::string& text) {
          (want.conversion_error ? std::string("condition 64") : std::to_string(want.value));
 }
 
-std::string truncation_difference(double value) {
+std::string truncation_difference(double value, AnswerDigest& answers) {
   const std::int32_t got = jd::truncate_to_int32(value);
+  answers.add(got);
   const std::int32_t want = expected_truncation(value);
   if (got == want) return {};
   return hex(value) + ": got " + std::to_string(got) + ", expected " + std::to_string(want);
@@ -120,13 +145,18 @@ void run_rounds(std::uint64_t seed, std::uint64_t rounds, Tally& tally, Differen
     log.add(check, difference);
   };
   for (std::uint64_t i = 0; i < rounds; ++i) {
+    AnswerDigest& answers = tally.answers;
     const DecimalText number = source.real_text();
-    count(kSingle, real_difference<float>(number, expected_single(number), jd::convert_single));
-    count(kDouble, real_difference<double>(number, expected_double(number), jd::convert_double));
+    count(kSingle,
+          real_difference<float>(number, expected_single(number), jd::convert_single, answers));
+    count(kDouble,
+          real_difference<double>(number, expected_double(number), jd::convert_double, answers));
     const double shown = source.field_value();
-    count(kField, double_field_difference(shown, jd::format_double_field(shown)));
-    count(kInteger, integer_difference(source.integer_text()));
-    count(kTruncation, truncation_difference(source.truncation_value()));
+    const jd::DoubleField field = jd::format_double_field(shown);
+    answers.add(field);
+    count(kField, double_field_difference(shown, field));
+    count(kInteger, integer_difference(source.integer_text(), answers));
+    count(kTruncation, truncation_difference(source.truncation_value(), answers));
   }
 }
 
@@ -161,11 +191,13 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Tally total;
-  for (const Tally& t : tallies)
+  for (const Tally& t : tallies) {
     for (int c = 0; c < kChecks; ++c) {
       total.cases[c] += t.cases[c];
       total.differences[c] += t.differences[c];
     }
+    total.answers.add(t.answers.value());
+  }
   std::uint64_t all_cases = 0, all_differences = 0;
   for (int c = 0; c < kChecks; ++c) {
     std::printf("%-26s %12" PRIu64 " cases %8" PRIu64 " differences\n", kCheckNames[c],
@@ -176,5 +208,6 @@ int main(int argc, char** argv) {
   std::printf("%" PRIu64 " cases, %" PRIu64 " differences, seed %" PRIu64
               ", %u thread(s), %.1f s\n",
               all_cases, all_differences, seed, threads, seconds);
+  std::printf("answers digest %016" PRIX64 "\n", total.answers.value());
   return all_differences == 0 ? 0 : 1;
 }

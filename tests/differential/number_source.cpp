@@ -1,5 +1,6 @@
 #include "tests/differential/number_source.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,12 @@ float float_from_bits(std::uint32_t bits) {
 
 // A 64-bit long double mantissa holds the point halfway between two doubles exactly.
 constexpr bool kLongDoubleHoldsHalfways = std::numeric_limits<long double>::digits >= 54;
+
+std::uint64_t power_of(std::uint64_t base, int exponent) {
+  std::uint64_t power = 1;
+  while (exponent-- > 0) power *= base;
+  return power;
+}
 
 DecimalMagnitude magnitude_of(const char* digits, std::int64_t exponent) {
   return {digits, exponent};
@@ -185,24 +192,27 @@ double NumberSource::field_value() {
     return sign * d;
   }
   if (kind < 15) {
-    // 15 to 18 significant digits in and around the F form's range.
-    std::string text = digits(15 + below(4)) + "e" + std::to_string(between(-21, 3));
+    // 15 to 18 significant digits in and around the F form's range. Each draw is a
+    // statement of its own: the order in which the operands of + or the arguments of a call
+    // are evaluated is not fixed, and differs between compilers for different machines.
+    std::string text = digits(15 + below(4));
+    text += "e" + std::to_string(between(-21, 3));
     return sign * std::strtod(text.c_str(), nullptr);
   }
   if (kind < 19) {
     // A tie at 15, 16 or 17 digits: m x 2^-k, m odd, whose exact expansion has 16 to 18
-    // significant digits (the last a 5).
+    // significant digits (the last a 5). Drawn in integers, so that every machine draws the
+    // same numbers: a long double's width changes both its arithmetic and how many words
+    // its distribution takes.
     const int k = static_cast<int>(1 + below(25));
     const int wanted = static_cast<int>(16 + below(3));
-    const long double five_k = std::pow(5.0L, k);
-    long double lo = std::ceil(std::pow(10.0L, wanted - 1) / five_k);
-    long double hi = std::floor((std::pow(10.0L, wanted) - 1) / five_k);
-    hi = std::fmin(hi, std::ldexp(1.0L, 53) - 1);
-    if (lo < 1) lo = 1;
+    const std::uint64_t five_k = power_of(5, k);  // 5^25 is below 2^64
+    const std::uint64_t lo =
+        std::max<std::uint64_t>(1, (power_of(10, wanted - 1) + five_k - 1) / five_k);
+    const std::uint64_t hi =
+        std::min((power_of(10, wanted) - 1) / five_k, (std::uint64_t{1} << 53) - 1);
     if (lo > hi) return sign * finite_double(false);
-    auto m = static_cast<std::uint64_t>(
-        lo + std::floor((hi - lo) * std::uniform_real_distribution<long double>(0, 1)(random_)));
-    m |= 1;
+    const std::uint64_t m = std::uniform_int_distribution<std::uint64_t>(lo, hi)(random_) | 1;
     return sign * std::ldexp(static_cast<double>(m), -k);
   }
   return std::uniform_real_distribution<double>(-1e7, 1e7)(random_);  // Julian Days and their like
@@ -213,13 +223,16 @@ double NumberSource::truncation_value() {
   if (kind < 3) return finite_double(true);
   if (kind < 8) {
     const int powers[] = {31, 32, 53, 63, 64};
-    double d =
-        std::ldexp(1.0, powers[below(5)]) + std::uniform_real_distribution<double>(-3, 3)(random_);
+    double d = std::ldexp(1.0, powers[below(5)]);
+    d += std::uniform_real_distribution<double>(-3, 3)(random_);
     for (std::int64_t steps = between(-3, 3); steps != 0; steps += steps < 0 ? 1 : -1)
       d = std::nextafter(d, steps < 0 ? 0.0 : INFINITY);
     return chance(0.5) ? -d : d;
   }
-  const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-2, 20)(random_));
+  // From about 0.01 to 10^20, made with exact operations only (a library's pow may round
+  // differently from one machine to another).
+  const double mantissa = std::uniform_real_distribution<double>(1, 2)(random_);
+  const double magnitude = std::ldexp(mantissa, static_cast<int>(between(-7, 66)));
   return chance(0.5) ? -magnitude : magnitude;
 }
 
@@ -235,7 +248,9 @@ std::string NumberSource::integer_text() {
   } else if (kind < 9) {
     text += digits(13 + below(33));
   } else {
-    text += digits(1 + below(10)) + (chance(0.5) ? "-" : "+") + digits(1 + below(5));
+    text += digits(1 + below(10));
+    text += chance(0.5) ? "-" : "+";
+    text += digits(1 + below(5));
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #include "dialogue_transcript.h"
 #include "output_runs.h"
 #include "report_runs.h"
+#include "support/emulation.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
@@ -63,6 +64,7 @@ class NamedFiles : public ::testing::TestWithParam<NamedFilesCase> {};
 
 // FOR_READ gives one answer and ends, so the run ends with a report of condition 24.
 TEST_P(NamedFiles, EachFileGetsItsOwnBytesOnly) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
   const NamedFilesCase& c = GetParam();
   Files f;
   write_file(f.in, "2000\n");
@@ -110,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the terminal, and without one the connection is no such device, without a system-message
 // line. The log file still gets every report.
 TEST(ClosedDescriptors, TheConsoleUnitsWithoutATerminal) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
   const std::string conin_42 = report::unit_line(42, "no such device", -4, "CONIN$");
   const std::string conout_42 = report::unit_line(42, "no such device", -1, "CONOUT$");
   const std::string shown = banner_bytes() + record(std::string(says::kYear));
@@ -150,6 +153,7 @@ TEST(ClosedDescriptors, TheConsoleUnitsWithoutATerminal) {
 // On a terminal, the answers come from it although the standard input is closed; the file
 // FOR_PRINT names gets the dialogue and nothing reads it.
 TEST(ClosedDescriptors, OnATerminalAClosedInputReadsTheTerminal) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
   Files f;
   TerminalOptions o;
   o.closed_descriptors = {0};
@@ -166,6 +170,7 @@ TEST(ClosedDescriptors, OnATerminalAClosedInputReadsTheTerminal) {
 
 // On a terminal, a closed standard output shows the dialogue on the terminal all the same.
 TEST(ClosedDescriptors, OnATerminalAClosedOutputWritesTheTerminal) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
   TerminalOptions o;
   o.closed_descriptors = {1};
   TerminalSession session(o);

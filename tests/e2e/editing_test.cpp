@@ -15,6 +15,7 @@
 
 #include "e2e/dialogue_transcript.h"
 #include "e2e/system_tools.h"
+#include "support/emulation.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
@@ -190,6 +191,9 @@ unsigned long long caught_signals(pid_t pid) {
 // The console events keep coming through the run-time's own thread: the editor handles
 // none of their signals, so the interrupt key's rule still finds no handler of the program.
 TEST(EditorSignals, NoHandlerForTheConsoleEventsSignals) {
+  if (JDCONVERT_CROSS_BUILD)
+    GTEST_SKIP() << "under qemu-user /proc shows qemu's handlers, which catch every signal "
+                    "that ends a program, not the program's own";
   TerminalSession session(editing_terminal());
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "2", from));
@@ -233,6 +237,7 @@ class Ending : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(Ending, LeavesTheTerminalAsFound) {
   const EndingCase& c = GetParam();
+  if (c.fault != 0 && !kSentFaultSignalsArrive) GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
   TerminalSession session(editing_terminal(c.environment));
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "20", from));

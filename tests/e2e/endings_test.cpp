@@ -13,6 +13,7 @@
 
 #include "dialogue_transcript.h"
 #include "report_runs.h"
+#include "support/emulation.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
@@ -142,6 +143,9 @@ class EveryEnding : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(EveryEnding, EndsWithItsReportsAndStatus) {
   const EndingCase& c = GetParam();
+  if (!kSentFaultSignalsArrive &&
+      (c.cause->signal_number == SIGSEGV || c.cause->signal_number == SIGBUS))
+    GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
   std::map<std::string, std::string> environment;
   if (c.buffered) environment["FORT_BUFFERED"] = "yes";
   const std::string for_print = make_temporary_directory() + "/dialogo.txt";
@@ -220,6 +224,7 @@ TEST(SecondEnding, WhatTheMainThreadMeetsWhileAnEventEndsLeavesTheEventsStatus) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.fault != 0 && !kSentFaultSignalsArrive) GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
     RunOptions o = with_a_full_output_pipe();
     o.input_stays_open = true;
     RunningProgram program(o);

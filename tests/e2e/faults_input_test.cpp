@@ -8,6 +8,7 @@
 
 #include "dialogue_transcript.h"
 #include "report_runs.h"
+#include "support/emulation.h"
 
 namespace jdtest {
 namespace {
@@ -148,6 +149,7 @@ TEST(FaultsInput, ALineOf100MegabytesIsRead) {
 TEST(FaultsInput, ARecordBufferThatCannotGrowIsConditionTwentyTwo) {
   if (memory_is_instrumented())
     GTEST_SKIP() << "an address-space limit stops the instrumentation itself";
+  if (!kAddressSpaceLimitsApply) GTEST_SKIP() << kWhyNoAddressSpaceLimit;
   const std::string path = file_with_a_long_year_line("");
   RunOptions o;
   o.environment = {{"FOR_READ", path}};

@@ -72,8 +72,12 @@ FAULTING void divide_integer_by_zero() {
   no_trap();
 }
 
+// On aarch64 __builtin_trap() is a breakpoint (brk); udf is the undefined instruction.
 FAULTING void execute_illegal_instruction() {
   show_routine(&execute_illegal_instruction, 64);
+#if defined(__aarch64__)
+  asm volatile("udf #0");
+#endif
   __builtin_trap();
 }
 
@@ -81,6 +85,8 @@ FAULTING void hit_breakpoint() {
   show_routine(&hit_breakpoint, 64);
 #if defined(__x86_64__) || defined(__i386__)
   asm volatile("int3");
+#elif defined(__aarch64__)
+  asm volatile("brk #0");
 #else
   no_trap();
 #endif
@@ -95,7 +101,8 @@ FAULTING void step_once() {
 #endif
 }
 
-// With the alignment-check flag set, a misaligned load traps where the kernel allows it.
+// With the alignment-check flag set, a misaligned load traps where the kernel allows it. On
+// aarch64 an ordinary load is never checked, but an exclusive one must be aligned.
 FAULTING void load_misaligned() {
   show_routine(&load_misaligned, 128);
 #if defined(__x86_64__)
@@ -108,6 +115,11 @@ FAULTING void load_misaligned() {
       : [v] "=r"(value)
       : [p] "r"(bytes)
       : "memory", "cc");
+  static_cast<void>(value);
+#elif defined(__aarch64__)
+  alignas(16) static char bytes[32] = {};
+  std::uint64_t value = 0;
+  asm volatile("ldxr %[v], [%[p]]\n\tclrex" : [v] "=r"(value) : [p] "r"(bytes + 1) : "memory");
   static_cast<void>(value);
 #endif
   no_trap();
@@ -137,8 +149,9 @@ void report_after_removal() {
 
 void show_floating_point_environment() {
   jd::platform::FloatingPointControl control = jd::platform::floating_point_control();
-  std::printf("x87 %d %04x sse %d %08x flags %x\n", control.has_x87, control.x87_control_word,
-              control.has_sse, static_cast<unsigned>(control.sse_control),
+  std::printf("x87 %d %04x sse %d %08x trapped %x rounding %x flags %x\n", control.has_x87,
+              control.x87_control_word, control.has_sse, static_cast<unsigned>(control.sse_control),
+              static_cast<unsigned>(control.trapped), static_cast<unsigned>(control.rounding),
               static_cast<unsigned>(control.raised_flags));
 }
 

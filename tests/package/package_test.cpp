@@ -36,12 +36,14 @@ bool depends_on(const std::string& depends, const std::string& package) {
   return std::regex_search(depends, named);
 }
 
-// Whether the program loads the shared C++ run-time, as the system's loader lists it.
+// Whether the program loads the shared C++ run-time: a library its dynamic section needs.
+// readelf reads the program of any architecture (ldd runs only this machine's).
 bool loads_libstdcxx(const std::string& program) {
-  std::string ldd = required_tool("ldd");
-  RunResult listed = run_tool(ldd, {program});
+  std::string readelf = required_tool("readelf");
+  RunResult listed = run_tool(readelf, {"--dynamic", program});
   EXPECT_EQ(listed.exit_status, 0) << listed.err;
-  return listed.out.find("libstdc++.so") != std::string::npos;
+  EXPECT_NE(listed.out.find("(NEEDED)"), std::string::npos) << listed.out;
+  return listed.out.find("[libstdc++.so") != std::string::npos;
 }
 
 // The lines of a text that begin with one of the prefixes.
@@ -105,9 +107,8 @@ TEST_F(Package, NamesTheProgramItsVersionMaintainerAndTheLibrariesItLinks) {
   EXPECT_EQ(field("Priority"), "optional");
   EXPECT_EQ(fs::path(deb_).filename().string(),
             std::string("jdconvert_") + JDCONVERT_VERSION + "_" + architecture + ".deb");
-  if (std::string dpkg = find_on_path("dpkg"); !dpkg.empty()) {
-    EXPECT_EQ(architecture, first_line(run_tool(dpkg, {"--print-architecture"}).out));
-  }
+  // The architecture the program was built for: this machine's, or arm64 for a cross build.
+  EXPECT_EQ(architecture, JDCONVERT_DEB_ARCHITECTURE);
   // Depends is computed from the libraries the program links (the C library always, the
   // C++ run-time only when the program loads it rather than holding it), and names the line
   // editor's library, which the program loads only when a line is edited.

@@ -11,13 +11,20 @@
 namespace jdtest {
 namespace {
 
+// The package of the architecture under test: `make package ARCH=arm64` cross-builds it in
+// its own release directory.
+const std::string kArchitecture = JDCONVERT_DEB_ARCHITECTURE;
+const std::string kReleaseBuild =
+    JDCONVERT_CROSS_BUILD ? "/build-release-" + kArchitecture : "/build-release";
+
 // Clones the sources' last commit into `clone` and runs `make package` there.
 RunResult package_a_clone(const std::string& git, const std::string& clone, const char* umask) {
   RunResult cloned =
       run_tool(git, {"clone", "--quiet", "--no-hardlinks", JDCONVERT_SOURCE_DIR, clone});
   if (cloned.exit_status != 0) return cloned;
-  return run_slow_tool("/bin/sh", {"-c", std::string("umask ") + umask + " && exec make package"},
-                       clone);
+  return run_slow_tool(
+      "/bin/sh",
+      {"-c", std::string("umask ") + umask + " && exec make package ARCH=" + kArchitecture}, clone);
 }
 
 TEST(Reproducible, TwoClonesInOtherFoldersPackageTheSameBytes) {
@@ -35,13 +42,12 @@ TEST(Reproducible, TwoClonesInOtherFoldersPackageTheSameBytes) {
   ASSERT_EQ(two.exit_status, 0) << two.out << two.err;
 
   const std::string deb =
-      "/build-release/jdconvert_" + std::string(JDCONVERT_VERSION) + "_" +
-      first_line(run_tool(required_tool("dpkg"), {"--print-architecture"}).out) + ".deb";
-  std::string program = read_file(first + "/build-release/jdconvert");
+      kReleaseBuild + "/jdconvert_" + std::string(JDCONVERT_VERSION) + "_" + kArchitecture + ".deb";
+  std::string program = read_file(first + kReleaseBuild + "/jdconvert");
   std::string package = read_file(first + deb);
   ASSERT_FALSE(program.empty());
   ASSERT_FALSE(package.empty());
-  EXPECT_TRUE(program == read_file(second + "/build-release/jdconvert"))
+  EXPECT_TRUE(program == read_file(second + kReleaseBuild + "/jdconvert"))
       << "the two programs differ";
   EXPECT_TRUE(package == read_file(second + deb)) << "the two packages differ";
 }

@@ -12,17 +12,24 @@ namespace {
 
 using jd::platform::floating_point_control;
 
+// Each test leaves the environment as it found it.
 class FloatingPoint : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!floating_point_control().has_x87) GTEST_SKIP() << "no x87 unit on this machine";
-    std::fegetenv(&saved_);
-  }
+  void SetUp() override { std::fegetenv(&saved_); }
   void TearDown() override { std::fesetenv(&saved_); }
   std::fenv_t saved_{};
 };
 
-TEST_F(FloatingPoint, DoublePrecisionChangesOnlyThePrecisionControl) {
+// The x87 control word and MXCSR, on x86 only.
+class X87FloatingPoint : public FloatingPoint {
+ protected:
+  void SetUp() override {
+    if (!floating_point_control().has_x87) GTEST_SKIP() << "no x87 unit on this machine";
+    FloatingPoint::SetUp();
+  }
+};
+
+TEST_F(X87FloatingPoint, DoublePrecisionChangesOnlyThePrecisionControl) {
   std::fesetround(FE_UPWARD);
   const auto before = floating_point_control().x87_control_word;
   jd::platform::set_double_precision();
@@ -32,10 +39,11 @@ TEST_F(FloatingPoint, DoublePrecisionChangesOnlyThePrecisionControl) {
   EXPECT_EQ(std::fegetround(), FE_UPWARD);
 }
 
-TEST_F(FloatingPoint, MaskingSetsTheFiveMasksAndLeavesTheRestAlone) {
+TEST_F(X87FloatingPoint, MaskingSetsTheFiveMasksAndLeavesTheRestAlone) {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
   std::fesetround(FE_TOWARDZERO);
   const auto before = floating_point_control();
+  ASSERT_EQ(before.trapped, fegetexcept());
   jd::platform::mask_floating_point_exceptions();
   const auto after = floating_point_control();
   EXPECT_EQ(after.x87_control_word & 0x3D, 0x3D);
@@ -45,7 +53,22 @@ TEST_F(FloatingPoint, MaskingSetsTheFiveMasksAndLeavesTheRestAlone) {
     EXPECT_EQ(after.sse_control & ~0x1E80u, before.sse_control & ~0x1E80u);
   }
   EXPECT_EQ(fegetexcept(), 0);
+  EXPECT_EQ(after.trapped, 0);
   EXPECT_EQ(std::fegetround(), FE_TOWARDZERO);
+}
+
+// Elsewhere <cfenv> alone: doubles round to nearest, and no exception traps. A processor that
+// cannot trap (many aarch64 ones, and qemu's) refuses feenableexcept; masking holds all the same.
+TEST_F(FloatingPoint, OtherProcessorsRoundToNearestAndTrapNothing) {
+  if (floating_point_control().has_x87) GTEST_SKIP() << "x87: the tests above";
+  std::fesetround(FE_UPWARD);
+  jd::platform::set_double_precision();
+  EXPECT_EQ(floating_point_control().rounding, FE_TONEAREST);
+  feenableexcept(FE_DIVBYZERO | FE_OVERFLOW);
+  jd::platform::mask_floating_point_exceptions();
+  EXPECT_EQ(floating_point_control().trapped, 0);
+  EXPECT_EQ(fegetexcept(), 0);
+  EXPECT_EQ(floating_point_control().rounding, FE_TONEAREST);
 }
 
 TEST_F(FloatingPoint, ClearingLeavesNoFlagRaised) {
@@ -60,7 +83,7 @@ TEST_F(FloatingPoint, ClearingLeavesNoFlagRaised) {
 #if JDCONVERT_ANSWERS_FLOATING_POINT_ENVIRONMENT
 // The program's own answers to the <cfenv> calls, beside the C library's (this test is
 // linked with libm): the same results and the same state left behind, for every argument.
-TEST_F(FloatingPoint, TheRoundingDirectionIsSetAndReadAsTheCLibraryDoes) {
+TEST_F(X87FloatingPoint, TheRoundingDirectionIsSetAndReadAsTheCLibraryDoes) {
   const int directions[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO, 0x0400 | 1, -1};
   for (int direction : directions) {
     std::fesetround(FE_TONEAREST);
@@ -86,7 +109,7 @@ void raise_flags_beside_other_status() {
   asm volatile("fldenv %0" : : "m"(environment));
 }
 
-TEST_F(FloatingPoint, FlagsAreClearedAndTestedAsTheCLibraryDoes) {
+TEST_F(X87FloatingPoint, FlagsAreClearedAndTestedAsTheCLibraryDoes) {
   const int sets[] = {
       0, FE_INEXACT, FE_DIVBYZERO | FE_OVERFLOW, FE_ALL_EXCEPT, FE_INVALID, FE_UNDERFLOW | 0x02,
       -1};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cfenv>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,15 +30,17 @@ TEST(StartUp, AMainRoutineThatWritesNothingLeavesNothingOnEitherStream) {
 }
 
 // The dialogue computes in 53-bit precision with rounding to nearest and every exception
-// masked, in the x87 unit and in SSE alike.
+// masked: in the x87 unit and in SSE alike on x86, by <cfenv> elsewhere.
 TEST(StartUp, FloatingPointEnvironmentOfTheMainRoutine) {
   jdtest::RunResult r = run_case("fp-environment");
-  unsigned has_x87 = 0, control = 0, has_sse = 0, sse = 0, flags = 0;
-  ASSERT_EQ(std::sscanf(r.out.c_str(), "x87 %u %x sse %u %x flags %x", &has_x87, &control, &has_sse,
-                        &sse, &flags),
-            5)
+  unsigned has_x87 = 0, control = 0, has_sse = 0, sse = 0, trapped = 0, rounding = 0, flags = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "x87 %u %x sse %u %x trapped %x rounding %x flags %x",
+                        &has_x87, &control, &has_sse, &sse, &trapped, &rounding, &flags),
+            7)
       << r.out;
-  if (!has_x87) GTEST_SKIP() << "no x87 unit on this machine";
+  EXPECT_EQ(trapped, 0u);
+  EXPECT_EQ(rounding, static_cast<unsigned>(FE_TONEAREST));
+  if (!has_x87) return;
   EXPECT_EQ(control & 0x0300u, 0x0200u) << std::hex << control;  // 53-bit significand
   EXPECT_EQ(control & 0x0C00u, 0u) << std::hex << control;       // to nearest
   EXPECT_EQ(control & 0x003Fu, 0x003Fu) << std::hex << control;  // five masks + denormal

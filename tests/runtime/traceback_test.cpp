@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -279,6 +280,19 @@ TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
     "\nTagWord:",
     "Exception Context:  Floating Point RegisterArea.\n\nRegisterArea[00]:",
     "\nRegisterArea[70]:",
+#elif defined(__aarch64__)
+    "Exception Context:  Processor Control and Status Registers.\n\nPSTATE:",
+    "\nPC:",
+    "\nSP:",
+    "\nFP:",
+    "\nLR:",
+    "Exception Context:  Processor Integer Registers.\n\nX0:",
+    "\nX1:",
+    "\nX28:",
+    "Exception Context:  Floating Point Control and Status Registers.\n\nFPCR:",
+    "\nFPSR:",
+    "Exception Context:  Floating Point RegisterArea.\n\nRegisterArea[00]:",
+    "\nRegisterArea[70]:",
 #endif
     "\n\nTraceback symbolic or hex stack dump follows:\n\n",
     "--------- Frame # 0 ",
@@ -295,6 +309,18 @@ TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
   EXPECT_TRUE(std::regex_search(text, std::regex("\nControlWord: {4}0000[0-9A-F]{4}\n"))) << text;
   EXPECT_TRUE(std::regex_search(
       text, std::regex("\nRegisterArea\\[30\\]:  [0-9A-F]{4} [0-9A-F]{8} [0-9A-F]{8}\n")));
+#elif defined(__aarch64__)
+  // Every register in 16 hexadecimal digits, and no segment block.
+  char pc[40];
+  std::snprintf(pc, sizeof pc, "\nPC:             %016llX\n",
+                static_cast<unsigned long long>(context.uc_mcontext.pc));
+  EXPECT_NE(text.find(pc), std::string::npos) << pc << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nX28: {12}[0-9A-F]{16}\n"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nFPCR: {11}[0-9A-F]{16}\n"))) << text;
+  EXPECT_EQ(text.find("Processor Segment Registers"), std::string::npos) << text;
+  // D3 holds its double's 64 bits, high word first, where an x87 image has its exponent 0.
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\nRegisterArea\\[30\\]:  0000 [0-9A-F]{8} [0-9A-F]{8}\n")));
 #endif
 }
 
@@ -370,7 +396,7 @@ TEST(StackWalk, BeginsAtTheExceptionsFrame) {
   EXPECT_NE(frame.return_address, 0u);
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
 // A context taken inside a routine (as when the run-time raises an exception itself) is found
 // by that routine: the walk begins there and goes on with its callers.
 [[gnu::noinline]] void walk_from(const platform::ExceptionContext& context,
@@ -385,8 +411,13 @@ TEST(StackWalk, BeginsAtTheExceptionsFrame) {
   ucontext_t here;
   getcontext(&here);
   platform::ExceptionContext context;
+#if defined(__x86_64__)
   context.instruction_address = reinterpret_cast<const void*>(here.uc_mcontext.gregs[REG_RIP]);
   context.stack_pointer = reinterpret_cast<const void*>(here.uc_mcontext.gregs[REG_RSP]);
+#else
+  context.instruction_address = reinterpret_cast<const void*>(here.uc_mcontext.pc);
+  context.stack_pointer = reinterpret_cast<const void*>(here.uc_mcontext.sp);
+#endif
   context_address = reinterpret_cast<std::uintptr_t>(context.instruction_address);
   walk_from(context, frames);
 }

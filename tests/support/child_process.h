@@ -41,7 +41,7 @@ inline Child run_in_child(const std::map<std::string, std::string>& environment,
   const int status = jdtest::wait_for_child(pid, jdtest::deadline_after(jdtest::kTimeLimitMs));
   if (WIFEXITED(status)) child.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) child.signal = WTERMSIG(status);
-  child.err = jdtest::read_file(err_path);
+  child.err = jdtest::without_emulator_note(jdtest::read_file(err_path), child.signal);
   return child;
 }
 

@@ -15,6 +15,21 @@ namespace {
 
 std::string proc(pid_t pid) { return "/proc/" + std::to_string(pid); }
 
+// A cross build's programs run under qemu-user, and /proc shows qemu: the system calls it
+// makes for the program are numbered as the build machine numbers them, and one thread of
+// qemu's own (its RCU thread) sleeps beside the program's.
+#if defined(JDCONVERT_EMULATED_SYS_READ)
+constexpr int kEmulatorThreads = 1;
+long as_seen_in_proc(long system_call) {
+  if (system_call == SYS_read) return JDCONVERT_EMULATED_SYS_READ;
+  if (system_call == SYS_write) return JDCONVERT_EMULATED_SYS_WRITE;
+  return -2;  // no number known: never seen
+}
+#else
+constexpr int kEmulatorThreads = 0;
+long as_seen_in_proc(long system_call) { return system_call; }
+#endif
+
 std::string contents(const std::string& path) {
   std::ifstream file(path);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -37,8 +52,9 @@ long system_call_in(const std::string& task) {
 
 // Asleep in the call: the call seen on both sides of the state, so that it did not change.
 bool sleeps_in(const std::string& task, long system_call) {
-  return system_call_in(task) == system_call && state_in(task + "/stat") == 'S' &&
-         system_call_in(task) == system_call;
+  long seen = as_seen_in_proc(system_call);
+  return system_call_in(task) == seen && state_in(task + "/stat") == 'S' &&
+         system_call_in(task) == seen;
 }
 
 std::vector<std::string> threads_of(pid_t pid) {
@@ -53,7 +69,10 @@ std::vector<std::string> threads_of(pid_t pid) {
 
 }  // namespace
 
-int thread_count(pid_t pid) { return static_cast<int>(threads_of(pid).size()); }
+int thread_count(pid_t pid) {
+  int threads = static_cast<int>(threads_of(pid).size());
+  return threads > kEmulatorThreads ? threads - kEmulatorThreads : threads;
+}
 
 char main_thread_state(pid_t pid) { return state_in(proc(pid) + "/stat"); }
 

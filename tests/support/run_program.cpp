@@ -108,6 +108,19 @@ const char* valgrind_wanted() {
   return v && *v ? v : nullptr;
 }
 
+// valgrind runs programs of this machine's processor only: a cross-built program (run under
+// qemu-user) cannot be checked by it, and the memcheck runs are skipped, saying so.
+class MemcheckOnNativeBuilds : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (JDCONVERT_CROSS_BUILD && valgrind_wanted())
+      GTEST_SKIP() << "valgrind cannot run the " JDCONVERT_DEB_ARCHITECTURE
+                      " program under emulation: memcheck runs on native builds";
+  }
+};
+const auto* const kMemcheckOnNativeBuilds =
+    ::testing::AddGlobalTestEnvironment(new MemcheckOnNativeBuilds);
+
 // memcheck's findings go to a file of their own, so the program's error stream stays its own.
 std::vector<std::string> under_valgrind(const std::string& log_path) {
   return {"/usr/bin/valgrind",          "--tool=memcheck",       "--quiet",
@@ -339,6 +352,15 @@ bool RunningProgram::wait_until_asleep_in(long system_call, std::string_view tex
   });
 }
 
+std::string without_emulator_note(std::string err, int signal) {
+  if (!JDCONVERT_CROSS_BUILD || signal == 0) return err;
+  std::size_t at = err.rfind("qemu: uncaught target signal ");
+  if (at != std::string::npos && (at == 0 || err[at - 1] == '\n') &&
+      err.find('\n', at) == err.size() - 1)
+    err.erase(at);
+  return err;
+}
+
 RunResult RunningProgram::finish() {
   close_input();
   output_held_ = false;
@@ -349,7 +371,7 @@ RunResult RunningProgram::finish() {
   close_fd(terminal_);
   RunResult r = *result_;
   r.out = out_.substr(std::min(output_filler_, out_.size()));
-  r.err = err_;
+  r.err = without_emulator_note(err_, r.signal);
   if (!out_path_.empty()) r.out = read_file(out_path_);
   if (!valgrind_log_.empty()) {
     std::string findings = read_file(valgrind_log_);

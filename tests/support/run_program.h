@@ -140,6 +140,11 @@ long deadline_after(int time_limit_ms);
 // memory and address-space limits then say nothing about the program itself.
 bool memory_is_instrumented();
 
+// What a program's standard error received, without the line qemu-user adds there for a
+// program that a signal ended ("qemu: uncaught target signal 11 (Segmentation fault) - core
+// dumped"), which is the emulator's, not the program's. Unchanged in a native build.
+std::string without_emulator_note(std::string err, int signal);
+
 // True when run_program can make the program an unprivileged user (or already is one).
 bool can_run_unprivileged();
 

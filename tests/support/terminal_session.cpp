@@ -228,11 +228,11 @@ RunResult TerminalSession::finish(int timeout_ms) {
     if (master_ + err_fd_ + out_fd_ == before) break;  // nothing more to read
   }
   r.out = out_fd_ >= 0 || !out_.empty() ? out_ : screen_;
-  r.err = err_;
   if (WIFEXITED(status))
     r.exit_status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))
     r.signal = WTERMSIG(status);
+  r.err = without_emulator_note(err_, r.signal);
   return r;
 }
 

@@ -1,8 +1,21 @@
+// The machine context of a signal on x86-64 and 32-bit x86.
 #include "platform/machine_registers.h"
 
 #include <ucontext.h>
 
+#include "platform/machine_context.h"
+
 namespace jd::platform {
+
+ContextAddresses context_addresses(const void* ucontext) {
+  const greg_t* g = static_cast<const ucontext_t*>(ucontext)->uc_mcontext.gregs;
+  auto at = [g](int index) { return static_cast<std::uintptr_t>(g[index]); };
+#if defined(__x86_64__)
+  return {at(REG_RIP), at(REG_RBP), at(REG_RSP)};
+#else
+  return {at(REG_EIP), at(REG_EBP), at(REG_ESP)};
+#endif
+}
 
 #if defined(__x86_64__)
 
@@ -62,6 +75,7 @@ MachineRegisters read_machine_registers(const void* machine_context) {
 
 #else
 
+// The 32-bit context is not dumped: the verbose traceback goes without its register blocks.
 MachineRegisters read_machine_registers(const void*) { return {}; }
 
 #endif

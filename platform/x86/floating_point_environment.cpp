@@ -4,7 +4,14 @@
 #include <cfenv>
 #include <cstdint>
 
+#include "platform/x86/control_registers.h"
+
 namespace {
+
+using jd::platform::x86::read_sse_control;
+using jd::platform::x86::read_x87_control;
+using jd::platform::x86::sse_available;
+using jd::platform::x86::write_sse_control;
 
 // The rounding control: bits 11-10 of the x87 control word, which <cfenv> uses as the
 // directions' values, and bits 14-13 of MXCSR.
@@ -18,40 +25,19 @@ struct X87Environment {
   std::uint32_t words[7];
 };
 
-bool sse_available() {
-#if defined(__x86_64__)
-  return true;
-#else
-  return __builtin_cpu_supports("sse");
-#endif
-}
-
-std::uint16_t x87_control() {
-  std::uint16_t word = 0;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-std::uint32_t sse_control() {
-  std::uint32_t word = 0;
-  asm volatile("stmxcsr %0" : "=m"(word));
-  return word;
-}
-
-void set_sse_control(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
-
 }  // namespace
 
 // NOLINTBEGIN(bugprone-reserved-identifier)
-extern "C" int __wrap_fegetround() { return static_cast<int>(x87_control() & kX87Rounding); }
+extern "C" int __wrap_fegetround() { return static_cast<int>(read_x87_control() & kX87Rounding); }
 
 extern "C" int __wrap_fesetround(int direction) {
   const auto bits = static_cast<unsigned>(direction);
   if ((bits & ~kX87Rounding) != 0) return 1;
-  const auto control = static_cast<std::uint16_t>((x87_control() & ~kX87Rounding) | bits);
+  const auto control = static_cast<std::uint16_t>((read_x87_control() & ~kX87Rounding) | bits);
   asm volatile("fldcw %0" : : "m"(control));
   if (sse_available())
-    set_sse_control((sse_control() & ~kSseRounding) | (std::uint32_t{bits} << kSseRoundingShift));
+    write_sse_control((read_sse_control() & ~kSseRounding) |
+                      (std::uint32_t{bits} << kSseRoundingShift));
   return 0;
 }
 
@@ -63,14 +49,14 @@ extern "C" int __wrap_feclearexcept(int excepts) {
   asm volatile("fnstenv %0" : "=m"(environment));
   environment.words[1] &= 0xFFFF0000u | (cleared ^ FE_ALL_EXCEPT);
   asm volatile("fldenv %0" : : "m"(environment));
-  if (sse_available()) set_sse_control(sse_control() & ~cleared);
+  if (sse_available()) write_sse_control(read_sse_control() & ~cleared);
   return 0;
 }
 
 extern "C" int __wrap_fetestexcept(int excepts) {
   std::uint16_t status = 0;
   asm volatile("fnstsw %0" : "=m"(status));
-  const std::uint32_t raised = status | (sse_available() ? sse_control() : 0);
+  const std::uint32_t raised = status | (sse_available() ? read_sse_control() : 0);
   return static_cast<int>(raised & static_cast<std::uint32_t>(excepts & FE_ALL_EXCEPT));
 }
 // NOLINTEND(bugprone-reserved-identifier)

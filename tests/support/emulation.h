@@ -1,0 +1,29 @@
+// What differs for a cross build's tests, which run the program under qemu-user.
+#pragma once
+
+namespace jdtest {
+
+// qemu-user accepts a program's address-space limit (RLIMIT_AS) and applies none, since the
+// limit would bind the emulator's own memory: an allocation that the limit should refuse
+// goes on until the machine's memory is gone.
+inline constexpr bool kAddressSpaceLimitsApply = !JDCONVERT_CROSS_BUILD;
+inline constexpr const char* kWhyNoAddressSpaceLimit =
+    "qemu-user applies no address-space limit (RLIMIT_AS) to the program it runs";
+
+// qemu-user opens the program's own file when it starts it and keeps it open, on the lowest
+// descriptor free: a standard descriptor closed for the program is that file in the program.
+inline constexpr bool kStandardDescriptorsCanStartClosed = !JDCONVERT_CROSS_BUILD;
+inline constexpr const char* kWhyNoClosedStandardDescriptor =
+    "qemu-user keeps the program's own file open on the lowest free descriptor, so the "
+    "program never starts with a standard descriptor closed";
+
+// qemu-user never blocks SIGSEGV and SIGBUS in the threads it runs, as it needs them for
+// itself: the kernel may then hand one that kill() sends to the process to a thread that
+// blocks it in the program, where it stays, and the run never ends. On the machine itself it
+// goes to the thread that does not block it.
+inline constexpr bool kSentFaultSignalsArrive = !JDCONVERT_CROSS_BUILD;
+inline constexpr const char* kWhySentFaultSignalsMayNotArrive =
+    "qemu-user may hand a SIGSEGV or SIGBUS sent with kill() to a thread that blocks it in the "
+    "program, where it stays";
+
+}  // namespace jdtest
