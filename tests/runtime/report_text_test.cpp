@@ -144,10 +144,8 @@ TEST(ReportText, ASecondReportOrAnOverlongLineTakesMemoryOfItsOwn) {
     EXPECT_TRUE(first.takes_traceback() && second.takes_traceback() && longest.takes_traceback());
     EXPECT_EQ(first.text(), kEndOfInputLine);
     EXPECT_EQ(second.text(), "forrtl: severe (38): error during write, unit -1, file CONOUT$\r\n");
-    EXPECT_EQ(longest.text().size(), std::string("forrtl: severe (43): file name specification "
-                                                 "error, unit -1, file \r\n")
-                                             .size() +
-                                         long_name.size());
+    EXPECT_EQ(longest.text(), "forrtl: severe (43): file name specification error, unit -1, file " +
+                                  long_name + "\r\n");
     EXPECT_NE(first.text().data(), second.text().data());
   }
 }
