@@ -30,8 +30,8 @@ bool on_standard_input(const UnitBlock& unit) {
 // The console input shares the terminal state of the console output: a line end that the
 // output owes is written before the read.
 RuntimeCondition write_owed_line_end_first(const UnitBlock& unit) {
-  if (!platform::same_name(unit.file_name, "CONIN$")) return kNoCondition;
   if (unit.file_type != platform::FileType::Character) return kNoCondition;
+  if (!platform::same_name(unit.file_name, "CONIN$")) return kNoCondition;
   UnitBlock* output = find_unit(kDefaultOutputUnit);
   if (output == nullptr || !output->connected || !output->owed_line_end) return kNoCondition;
   if (!platform::same_name(output->file_name, "CONOUT$")) return kNoCondition;

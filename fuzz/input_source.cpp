@@ -95,6 +95,7 @@ void discard_standard_output() {
   const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
   check(nothing >= 0 && dup2(nothing, 1) == 1, "dup2 /dev/null");
   close(nothing);
+  jd::platform::discard_fuzz_output(1);
 }
 
 }  // namespace jdfuzz

@@ -34,7 +34,9 @@ class InputSource {
   jd::platform::FuzzInput input_;
 };
 
-// Standard output to /dev/null, for the records of the dialogue; once per process.
+// Standard output to /dev/null, for the records of the dialogue, and the platform's writes
+// to it discarded before they reach the system; once per process. The error stream stays
+// real, so that a report shows when a finding is run again by hand.
 void discard_standard_output();
 
 // Leaves PATH alone in the environment (the sanitizers find their symbolizer through it):

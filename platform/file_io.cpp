@@ -5,6 +5,7 @@
 #include <cerrno>
 #ifdef JDCONVERT_FUZZ_INPUT
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #endif
 
@@ -13,7 +14,16 @@ namespace jd::platform {
 #ifdef JDCONVERT_FUZZ_INPUT
 namespace {
 FuzzInput* g_fuzz_input = nullptr;
+std::uint64_t g_discarded_handles = 0;  // bit h: writes to handle h are discarded
+
+bool discards_output(Handle handle) {
+  return handle >= 0 && handle < 64 && ((g_discarded_handles >> handle) & 1U) != 0;
+}
 }  // namespace
+
+void discard_fuzz_output(Handle handle) {
+  if (handle >= 0 && handle < 64) g_discarded_handles |= std::uint64_t{1} << handle;
+}
 
 void place_fuzz_input(FuzzInput* input) { g_fuzz_input = input; }
 
@@ -39,6 +49,9 @@ IoResult read_from(Handle handle, void* buffer, std::size_t size) {
 }
 
 IoResult write_all(Handle handle, const void* bytes, std::size_t size) {
+#ifdef JDCONVERT_FUZZ_INPUT
+  if (discards_output(handle)) return {true, size, 0};
+#endif
   const char* p = static_cast<const char*>(bytes);
   std::size_t done = 0;
   while (done < size) {

@@ -34,6 +34,10 @@ struct FuzzInput {
 };
 void place_fuzz_input(FuzzInput* input);
 FuzzInput* fuzz_input_of(Handle handle);
+
+// The fuzz targets' output, in their build only: every write to a handle named here succeeds
+// at once without the system, as a write to /dev/null would (where the targets send it).
+void discard_fuzz_output(Handle handle);
 #endif
 
 }  // namespace jd::platform
