@@ -133,6 +133,21 @@ TEST(IoFailure, OwedLineEndOnTheStandardError) {
   EXPECT_EQ(c.err, "\n" + kLine24);
 }
 
+// The standard error cannot take the owed line end (nor the system's text about that): the
+// report is still the unit's, and the run ends with its condition, not with a write error.
+TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
+  Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
+    if (dup2(open("/dev/full", O_WRONLY), 2) != 2) _exit(99);
+    UnitBlock& owing = connected_unit(-1, "ERR", 2);
+    owing.owed_line_end = true;
+    owing.in_use = false;
+    report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
+                      connected_unit(-4, "CONIN$", 0));
+  });
+  EXPECT_EQ(c.status, 24);
+  EXPECT_EQ(c.err, "");
+}
+
 TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -95,7 +95,8 @@ TEST(EditedAnswers, TheKeysMoveInTheLineAndUpRecallsTheAnswersOfThisRun) {
   ASSERT_TRUE(answer(session, says::kMonth, std::string("100") + kBackspace + "\r", from));
   ASSERT_TRUE(answer(session, says::kDay, std::string("5") + kHome + "1\r", from));
   ASSERT_TRUE(answer(session, says::kHour, std::string("x12") + kHome + kDelete + "\r", from));
-  ASSERT_TRUE(answer(session, says::kMinute, "30\r", from));
+  // A character begun and not continued stands for its byte, which Backspace erases.
+  ASSERT_TRUE(answer(session, says::kMinute, std::string("\xC3") + kBackspace + "30\r", from));
   ASSERT_TRUE(answer(session, says::kSecond, "0\r", from));
   ASSERT_TRUE(answer(session, says::kAnother, "s\r", from));
   ASSERT_NE(session.screen().find(kResult), std::string::npos) << session.screen();
@@ -139,6 +140,31 @@ TEST(EditedAnswers, TheDialogueWritesTheSameBytes) {
   EXPECT_EQ(r.out, expected.output());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
+}
+
+// `jdconvert </dev/tty`: the terminal it reads cannot be written through, so the editor
+// echoes on the standard output, the same terminal.
+TEST(EditedAnswers, ATerminalOpenedForReadingOnlyIsEditedAndEchoedOnTheOutput) {
+  TerminalOptions options = editing_terminal();
+  options.input_read_only = true;
+  TerminalSession session(options);
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "207", from));
+  ASSERT_TRUE(session.wait_for("207", 10000, from)) << session.screen();  // the editor's echo
+  session.type(times(2, kLeft) + "0\r");
+  for (const auto& [prompt, keys] : std::vector<std::pair<std::string_view, std::string>>{
+           {says::kMonth, "10\r"},
+           {says::kDay, "15\r"},
+           {says::kHour, "12\r"},
+           {says::kMinute, "30\r"},
+           {says::kSecond, "0\r"},
+           {says::kAnother, "n\r"}})
+    ASSERT_TRUE(answer(session, prompt, keys, from));
+  RunResult r = session.finish();
+  EXPECT_NE(r.out.find(kResult), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(modes_as_found(session));
 }
 
 struct EventCase {

@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 namespace jd::platform {
@@ -89,11 +90,14 @@ TEST_F(InUtf8, EveryByteAloneComesBackAsItself) {
   }
 }
 
-// Where the user's locale is plain ASCII, typed letters such as ì are decoded in UTF-8.
-TEST(TypedCharactersLocale, IsUtf8WhereTheUsersIsPlainAscii) {
+// The user's character set where it is more than plain ASCII; UTF-8 where it is ASCII, so
+// that typed letters such as ì are still decoded.
+class TypedCharactersLocale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TypedCharactersLocale, IsTheUsersOrUtf8WhereTheUsersIsPlainAscii) {
   const char* saved = getenv("LC_ALL");
   std::string kept = saved != nullptr ? saved : "";
-  setenv("LC_ALL", "C", 1);
+  setenv("LC_ALL", GetParam(), 1);
   locale_t chosen = typed_characters_locale();
   if (saved != nullptr)
     setenv("LC_ALL", kept.c_str(), 1);
@@ -103,6 +107,15 @@ TEST(TypedCharactersLocale, IsUtf8WhereTheUsersIsPlainAscii) {
   EXPECT_STREQ(nl_langinfo_l(CODESET, chosen), "UTF-8");
   freelocale(chosen);
 }
+
+INSTANTIATE_TEST_SUITE_P(UserLocales, TypedCharactersLocale,
+                         ::testing::Values("C", "POSIX", "C.UTF-8"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace jd::platform

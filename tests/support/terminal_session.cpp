@@ -96,6 +96,7 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
     login_tty(terminal);
+    if (o.input_read_only) dup2(open("/dev/tty", O_RDONLY), 0);
     if (o.error_to_pipe) dup2(err_pipe[1], 2);
     if (output_to_pipe) dup2(out_pipe[1], 1);
     if (o.output == TerminalOutput::Full) dup2(open("/dev/full", O_WRONLY), 1);

@@ -26,6 +26,8 @@ struct TerminalOptions {
   // Standard output to a second terminal of its own, read back as `out`: the program writes
   // to a terminal, and its bytes are not mixed with the echo of what is typed.
   bool output_to_terminal = false;
+  // The standard input is the terminal opened for reading only, as `jdconvert </dev/tty`.
+  bool input_read_only = false;
   // The program runs as a shell's job: in a process group of its own that is the terminal's
   // foreground, under a session leader that waits for it, so that the stop signal stops it.
   bool job_control = false;
