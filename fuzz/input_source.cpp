@@ -62,7 +62,8 @@ InputSource::InputSource(InputWay way, const std::uint8_t* bytes, std::size_t si
   unsetenv("FOR_READ");
   switch (way) {
     case InputWay::StandardInputFile:
-      fill_file(d, bytes, size);  // what the program may learn of the file: its size
+      // The program asks the descriptor only what kind of file it is: its bytes come from
+      // memory, so the file itself need not hold them.
       as_standard_input(d, d.file);
       break;
     case InputWay::StandardInputPipe: as_standard_input(d, d.pipe); break;

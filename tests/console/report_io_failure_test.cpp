@@ -148,6 +148,30 @@ TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
   EXPECT_EQ(c.err, "");
 }
 
+// A discarded unit closes the file it opened by name, but never a standard handle. (The report
+// of a condition of severity error returns, so the child can look.)
+TEST(IoFailure, ADiscardedUnitClosesTheFileItOpenedButNoStandardHandle) {
+  Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
+    const RuntimeCondition error = make_condition(Severity::Error, 65);
+    UnitBlock& own = connected_unit(-1, "own-file", open("/dev/null", O_RDONLY));
+    own.opened_by_name = true;
+    const int own_handle = own.handle;
+    UnitBlock& standard = connected_unit(-4, "CONIN$", 0);
+    standard.opened_by_name = true;
+    report_io_failure(Disposition::DiscardUnit, error, own);
+    report_io_failure(Disposition::DiscardUnit, error, standard);
+    const bool own_closed = fcntl(own_handle, F_GETFD) == -1;
+    const bool standard_open = fcntl(0, F_GETFD) != -1;
+    const bool forgotten = !own.connected && own.handle == platform::kNoHandle &&
+                           own.file_name.empty() && !standard.connected;
+    _exit(own_closed && standard_open && forgotten ? 0 : 1);
+  });
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.err,
+            "forrtl: error (65): floating invalid\r\r\n"
+            "forrtl: error (65): floating invalid\r\r\n");
+}
+
 TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

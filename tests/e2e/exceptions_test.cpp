@@ -206,6 +206,35 @@ TEST(FloatingPointException, DebuggerModeReportsItAndPassesItOn) {
   EXPECT_EQ(r.signal, SIGFPE);
 }
 
+// The other floating-point exceptions a program may unmask are errors too, each with its text.
+struct FloatCase {
+  const char* fault;
+  const char* line;
+};
+void PrintTo(const FloatCase& c, std::ostream* out) { *out << c.fault; }
+class FloatingPointExceptions : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatingPointExceptions, AreErrorsWithTheirTextAndTheRunEndsNormally) {
+  RunResult r = run_fault(GetParam().fault);
+  if (r.out.find("no-trap") != std::string::npos) GTEST_SKIP() << "no floating-point traps";
+  const std::string line = GetParam().line;
+  EXPECT_EQ(r.err.substr(0, line.size()), line);
+  EXPECT_EQ(r.err.substr(line.size(), kTableHeader.size()), kTableHeader);
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unmasked, FloatingPointExceptions,
+    ::testing::Values(
+        FloatCase{"float-overflow", "forrtl: error (72): floating overflow\r\r\n"},
+        FloatCase{"float-underflow", "forrtl: error (74): floating underflow\r\r\n"},
+        FloatCase{"float-inexact", "forrtl: error (140): floating inexact\r\r\n"},
+        FloatCase{"float-invalid", "forrtl: error (65): floating invalid\r\r\n"}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.fault).substr(6);
+      return name;
+    });
+
 // Exceptions the run-time raises itself are identified by the low 16 bits of their code.
 struct RaisedCase {
   const char* code;

@@ -134,6 +134,43 @@ FAULTING void divide_float_by_zero() {
   no_trap();
 }
 
+// Each of these unmasks one more floating-point exception and causes it.
+FAULTING void overflow_float() {
+  show_routine(&overflow_float, 128);
+  feenableexcept(FE_OVERFLOW);
+  volatile double big = 1e308;
+  volatile double result = big * 10.0;
+  static_cast<void>(result);
+  no_trap();
+}
+
+FAULTING void underflow_float() {
+  show_routine(&underflow_float, 128);
+  feenableexcept(FE_UNDERFLOW);
+  volatile double tiny = 1e-308;
+  volatile double result = tiny / 1e10;
+  static_cast<void>(result);
+  no_trap();
+}
+
+FAULTING void round_float() {
+  show_routine(&round_float, 128);
+  feenableexcept(FE_INEXACT);
+  volatile double one = 1.0;
+  volatile double result = one / 3.0;
+  static_cast<void>(result);
+  no_trap();
+}
+
+FAULTING void divide_zero_by_zero() {
+  show_routine(&divide_zero_by_zero, 128);
+  feenableexcept(FE_INVALID);
+  volatile double zero = 0.0;
+  volatile double result = zero / zero;
+  static_cast<void>(result);
+  no_trap();
+}
+
 void raise_code() { jd::platform::raise_program_exception(g_code, true); }
 
 void report_end_of_file() { jd::report_condition(jd::condition::kEndOfFile, {-4, "CONIN$"}); }
@@ -197,6 +234,10 @@ constexpr Case kCases[] = {
     {"single-step", step_once},
     {"misaligned", load_misaligned},
     {"float-divide", divide_float_by_zero},
+    {"float-overflow", overflow_float},
+    {"float-underflow", underflow_float},
+    {"float-inexact", round_float},
+    {"float-invalid", divide_zero_by_zero},
     {"raise", raise_code},
     {"severe", report_end_of_file},
     {"severe-after-removal", report_after_removal},

@@ -39,7 +39,7 @@ TEST(FormatMessage, PrintfRulesForTheCatalogue) {
       // Numbers have the width of the report format: 32 bits unless "ll" says 64.
       {"%d %ld %lx %x", {std::int64_t{0x100000005LL}, -1, -1, -1}, "5 -1 ffffffff ffffffff"},
       {"%lld %llx", {std::int64_t{-1}, std::int64_t{-1}}, "-1 ffffffffffffffff"},
-      {"%hd %hhu", {70000, 257}, "4464 1"},
+      {"%hd %hhu %hhd", {70000, 257, 200}, "4464 1 -56"},
       {"[%5d|%-5d|%05d|%+d|%X|%#x|%o|%.3d|%c]",
        {42, 42, 42, 42, 255, 255, 8, 7, 65},
        "[   42|42   |00042|+42|FF|0xff|10|007|A]"},
