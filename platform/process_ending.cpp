@@ -18,7 +18,10 @@ bool claim_process_ending() {
   return g_owner.compare_exchange_strong(owner, self) || owner == self;
 }
 
-bool ending_process_here() { return g_owner.load() == ::gettid(); }
+bool ending_process_here() {
+  const pid_t owner = g_owner.load();
+  return owner != 0 && owner == ::gettid();  // asked at every end of input: no call while none
+}
 
 void leave_ending_to_its_owner() {
   for (;;) ::pause();

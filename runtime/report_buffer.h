@@ -8,8 +8,8 @@ namespace jd {
 
 inline constexpr std::size_t kReportBufferSize = 16384;
 
-// Appends texts to zero-filled memory that it does not own; the report is the text up to
-// the first zero byte.
+// Appends texts to memory that it does not own and that holds a terminated text already
+// (the report line); the report is the text up to the first zero byte.
 class ReportBuffer {
  public:
   ReportBuffer(char* data, std::size_t capacity) : data_(data), capacity_(capacity) {}

@@ -1,7 +1,6 @@
 #include "runtime/report_text.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/page_memory.h"
 #include "runtime/format_message.h"
@@ -21,8 +20,7 @@ thread_local ReservedBuffer t_reserved;
 char* obtain_reserved(std::size_t size) {
   if (t_reserved.taken || size > sizeof t_reserved.bytes) return platform::obtain_pages(size);
   t_reserved.taken = true;
-  std::memset(t_reserved.bytes, 0, size);
-  return t_reserved.bytes;
+  return t_reserved.bytes;  // the report line, written first, is terminated
 }
 
 void release_reserved(char* memory, std::size_t size) {

@@ -13,7 +13,7 @@ namespace jd {
 
 // Where a report's memory comes from.
 struct ReportMemory {
-  char* (*obtain)(std::size_t size);  // zero-filled; nullptr when it cannot be obtained
+  char* (*obtain)(std::size_t size);  // nullptr when it cannot be obtained
   void (*release)(char* memory, std::size_t size);
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "console/unit_table.h"
@@ -164,12 +165,14 @@ TEST(IoFailure, ADiscardedUnitClosesTheFileItOpenedButNoStandardHandle) {
     const bool standard_open = fcntl(0, F_GETFD) != -1;
     const bool forgotten = !own.connected && own.handle == platform::kNoHandle &&
                            own.file_name.empty() && !standard.connected;
-    _exit(own_closed && standard_open && forgotten ? 0 : 1);
+    std::fprintf(stderr, "own closed %d, standard open %d, forgotten %d", own_closed,
+                 standard_open, forgotten);
   });
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.err,
             "forrtl: error (65): floating invalid\r\r\n"
-            "forrtl: error (65): floating invalid\r\r\n");
+            "forrtl: error (65): floating invalid\r\r\n"
+            "own closed 1, standard open 1, forgotten 1");
 }
 
 TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
