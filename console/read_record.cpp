@@ -84,6 +84,12 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
   return condition::kEndOfFile;
 }
 
+// The LF among the bytes that a read brought, if any; a pipe brings one byte a read.
+const char* find_line_feed(const char* bytes, std::size_t count) {
+  if (count == 1) return *bytes == kLineFeed ? bytes : nullptr;
+  return static_cast<const char*>(std::memchr(bytes, kLineFeed, count));
+}
+
 // Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
 RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
@@ -119,10 +125,9 @@ RuntimeCondition read_line(UnitBlock& unit) {
     const std::size_t arrived = filled;
     filled += got.count;
     if (got.count < ask && in.record[filled - 1] != kLineFeed) in.record[filled++] = kLineFeed;
-    const void* lf = std::memchr(in.record.data() + arrived, kLineFeed, filled - arrived);
+    const char* lf = find_line_feed(in.record.data() + arrived, filled - arrived);
     if (lf != nullptr) {
-      end_record_at(in, static_cast<std::size_t>(static_cast<const char*>(lf) - in.record.data()),
-                    filled);
+      end_record_at(in, static_cast<std::size_t>(lf - in.record.data()), filled);
       return kNoCondition;
     }
   }

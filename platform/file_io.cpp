@@ -36,7 +36,10 @@ IoResult read_from(Handle handle, void* buffer, std::size_t size) {
 #ifdef JDCONVERT_FUZZ_INPUT
   if (FuzzInput* input = fuzz_input_of(handle)) {
     const std::size_t count = std::min(size, input->size - input->position);
-    std::memcpy(buffer, input->bytes + input->position, count);
+    if (count == 1)  // a pipe is read a byte at a time: no call for each
+      *static_cast<char*>(buffer) = input->bytes[input->position];
+    else
+      std::memcpy(buffer, input->bytes + input->position, count);
     input->position += count;
     return {true, count, 0};
   }
