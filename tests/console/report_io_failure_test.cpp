@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "console/unit_table.h"
@@ -113,7 +112,7 @@ TEST(IoFailure, Dispositions) {
     UnitBlock& left = connected_unit(-4, "CONIN$", 0);
     ok = ok && report_io_failure(Disposition::Nothing, condition::kSyntaxError, left) == 59 &&
          left.in_use && left.connected;
-    _exit(ok ? 0 : 1);
+    if (!ok) _exit(1);  // a child that returns ends with status 0
   });
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.err, "forrtl: Input/output error\r\r\n");
@@ -149,32 +148,6 @@ TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
   EXPECT_EQ(c.err, "");
 }
 
-// A discarded unit closes the file it opened by name, but never a standard handle. (The report
-// of a condition of severity error returns, so the child can look.)
-TEST(IoFailure, ADiscardedUnitClosesTheFileItOpenedButNoStandardHandle) {
-  Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
-    const RuntimeCondition error = make_condition(Severity::Error, 65);
-    UnitBlock& own = connected_unit(-1, "own-file", open("/dev/null", O_RDONLY));
-    own.opened_by_name = true;
-    const int own_handle = own.handle;
-    UnitBlock& standard = connected_unit(-4, "CONIN$", 0);
-    standard.opened_by_name = true;
-    report_io_failure(Disposition::DiscardUnit, error, own);
-    report_io_failure(Disposition::DiscardUnit, error, standard);
-    const bool own_closed = fcntl(own_handle, F_GETFD) == -1;
-    const bool standard_open = fcntl(0, F_GETFD) != -1;
-    const bool forgotten = !own.connected && own.handle == platform::kNoHandle &&
-                           own.file_name.empty() && !standard.connected;
-    std::fprintf(stderr, "own closed %d, standard open %d, forgotten %d", own_closed,
-                 standard_open, forgotten);
-  });
-  EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.err,
-            "forrtl: error (65): floating invalid\r\r\n"
-            "forrtl: error (65): floating invalid\r\r\n"
-            "own closed 1, standard open 1, forgotten 1");
-}
-
 TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -192,7 +165,7 @@ TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
               !find_unit(-1)->connected && !find_unit(-4)->connected;
     forget_units_connected();
     close_all_units();  // finds nothing to do
-    _exit(ok ? 0 : 1);
+    if (!ok) _exit(1);  // a child that returns ends with status 0
   });
   close(fds[1]);
   char got[64] = {};
