@@ -152,13 +152,13 @@ TEST(EditedAnswers, ATerminalOpenedForReadingOnlyIsEditedAndEchoedOnTheOutput) {
   ASSERT_TRUE(answer(session, says::kYear, "207", from));
   ASSERT_TRUE(session.wait_for("207", 10000, from)) << session.screen();  // the editor's echo
   session.type(times(2, kLeft) + "0\r");
-  for (const auto& [prompt, keys] : std::vector<std::pair<std::string_view, std::string>>{
-           {says::kMonth, "10\r"},
-           {says::kDay, "15\r"},
-           {says::kHour, "12\r"},
-           {says::kMinute, "30\r"},
-           {says::kSecond, "0\r"},
-           {says::kAnother, "n\r"}})
+  for (const auto& [prompt, keys] :
+       std::vector<std::pair<std::string_view, std::string>>{{says::kMonth, "10\r"},
+                                                             {says::kDay, "15\r"},
+                                                             {says::kHour, "12\r"},
+                                                             {says::kMinute, "30\r"},
+                                                             {says::kSecond, "0\r"},
+                                                             {says::kAnother, "n\r"}})
     ASSERT_TRUE(answer(session, prompt, keys, from));
   RunResult r = session.finish();
   EXPECT_NE(r.out.find(kResult), std::string::npos) << r.out;

@@ -225,11 +225,10 @@ TEST_P(FloatingPointExceptions, AreErrorsWithTheirTextAndTheRunEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(
     Unmasked, FloatingPointExceptions,
-    ::testing::Values(
-        FloatCase{"float-overflow", "forrtl: error (72): floating overflow\r\r\n"},
-        FloatCase{"float-underflow", "forrtl: error (74): floating underflow\r\r\n"},
-        FloatCase{"float-inexact", "forrtl: error (140): floating inexact\r\r\n"},
-        FloatCase{"float-invalid", "forrtl: error (65): floating invalid\r\r\n"}),
+    ::testing::Values(FloatCase{"float-overflow", "forrtl: error (72): floating overflow\r\r\n"},
+                      FloatCase{"float-underflow", "forrtl: error (74): floating underflow\r\r\n"},
+                      FloatCase{"float-inexact", "forrtl: error (140): floating inexact\r\r\n"},
+                      FloatCase{"float-invalid", "forrtl: error (65): floating invalid\r\r\n"}),
     [](const auto& info) {
       std::string name = std::string(info.param.fault).substr(6);
       return name;

@@ -109,8 +109,7 @@ TEST_P(TypedCharactersLocale, IsTheUsersOrUtf8WhereTheUsersIsPlainAscii) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UserLocales, TypedCharactersLocale,
-                         ::testing::Values("C", "POSIX", "C.UTF-8"),
-                         [](const auto& info) {
+                         ::testing::Values("C", "POSIX", "C.UTF-8"), [](const auto& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '.', '_');
                            std::replace(name.begin(), name.end(), '-', '_');
