@@ -125,48 +125,13 @@ FAULTING void load_misaligned() {
   no_trap();
 }
 
-FAULTING void divide_float_by_zero() {
-  show_routine(&divide_float_by_zero, 128);
-  feenableexcept(FE_DIVBYZERO);
-  volatile double zero = 0.0;
-  volatile double result = 1.0 / zero;
-  static_cast<void>(result);
-  no_trap();
-}
-
-// Each of these unmasks one more floating-point exception and causes it.
-FAULTING void overflow_float() {
-  show_routine(&overflow_float, 128);
-  feenableexcept(FE_OVERFLOW);
-  volatile double big = 1e308;
-  volatile double result = big * 10.0;
-  static_cast<void>(result);
-  no_trap();
-}
-
-FAULTING void underflow_float() {
-  show_routine(&underflow_float, 128);
-  feenableexcept(FE_UNDERFLOW);
-  volatile double tiny = 1e-308;
-  volatile double result = tiny / 1e10;
-  static_cast<void>(result);
-  no_trap();
-}
-
-FAULTING void round_float() {
-  show_routine(&round_float, 128);
-  feenableexcept(FE_INEXACT);
-  volatile double one = 1.0;
-  volatile double result = one / 3.0;
-  static_cast<void>(result);
-  no_trap();
-}
-
-FAULTING void divide_zero_by_zero() {
-  show_routine(&divide_zero_by_zero, 128);
-  feenableexcept(FE_INVALID);
-  volatile double zero = 0.0;
-  volatile double result = zero / zero;
+// Unmasks one floating-point exception and divides so as to raise it.
+FAULTING void divide_unmasked(int exception, double dividend, double divisor) {
+  show_routine(&divide_unmasked, 128);
+  feenableexcept(exception);
+  volatile double a = dividend;
+  volatile double b = divisor;
+  volatile double result = a / b;
   static_cast<void>(result);
   no_trap();
 }
@@ -233,11 +198,11 @@ constexpr Case kCases[] = {
     {"breakpoint", hit_breakpoint},
     {"single-step", step_once},
     {"misaligned", load_misaligned},
-    {"float-divide", divide_float_by_zero},
-    {"float-overflow", overflow_float},
-    {"float-underflow", underflow_float},
-    {"float-inexact", round_float},
-    {"float-invalid", divide_zero_by_zero},
+    {"float-divide", [] { divide_unmasked(FE_DIVBYZERO, 1.0, 0.0); }},
+    {"float-overflow", [] { divide_unmasked(FE_OVERFLOW, 1e308, 0.1); }},
+    {"float-underflow", [] { divide_unmasked(FE_UNDERFLOW, 1e-308, 1e10); }},
+    {"float-inexact", [] { divide_unmasked(FE_INEXACT, 1.0, 3.0); }},
+    {"float-invalid", [] { divide_unmasked(FE_INVALID, 0.0, 0.0); }},
     {"raise", raise_code},
     {"severe", report_end_of_file},
     {"severe-after-removal", report_after_removal},
