@@ -36,7 +36,7 @@ endif
 
 .PHONY: all help run build install uninstall package test configure-tests build-tests build-asan \
         arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint lint-format \
-        lint-tidy lint-layers
+        lint-tidy lint-layers tsan stress
 
 all: build
 
@@ -49,6 +49,9 @@ help:
 	@echo '                  (MAINTAINER="Name <address>" names its maintainer)'
 	@echo '                  (ARCH=arm64: for 64-bit ARM, $(RELEASE_BUILD)-arm64/jdconvert_<version>_arm64.deb)'
 	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
+	@echo 'make tsan         build the tests under ThreadSanitizer and run the unit and end-to-end ones'
+	@echo 'make stress       randomized endings of the real program for STRESS_SECONDS (default 120)'
+	@echo '                  (STRESS_SEED=N replays a run)'
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
 	@echo 'make lint         clang-format and clang-tidy over the code'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
@@ -115,6 +118,27 @@ build-asan: $(ASAN_BUILD)/Makefile
 test: build-tests build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit and end-to-end tests again in a ThreadSanitizer build of their own: the main thread
+# and the console events' thread share the units, the terminal and the ending. Any report of
+# ThreadSanitizer fails the test that met it (the program and the tests halt on the first).
+TSAN_BUILD ?= build-tsan
+tsan:
+	@scripts/install-deps test
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDCONVERT_TSAN=ON \
+	  -DJDCONVERT_TESTS=ON -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target jdconvert fault_program e2e_tests \
+	  dialogue_tests console_tests runtime_tests platform_tests
+	cd $(TSAN_BUILD) && ctest -L '^(unit|e2e)$$' --output-on-failure -j $(JOBS)
+
+# Many runs of the real program ended from outside at a random moment, each checked against
+# the invariants of an ending; STRESS_SEED replays one run, or a whole campaign.
+STRESS_SECONDS ?= 120
+STRESS_SEED    ?=
+stress: build-tests
+	cmake --build $(BUILD) -j $(JOBS) --target ending_stress
+	$(BUILD)/tests/ending_stress --program $(BUILD)/jdconvert --seconds $(STRESS_SECONDS) \
+	  $(if $(STRESS_SEED),--seed $(STRESS_SEED))
 
 # Each fuzz target for FUZZ_SECONDS seconds, in a clang build of its own; fails on any finding.
 FUZZ_SECONDS ?= 60
@@ -222,4 +246,4 @@ bench: $(BENCH_BUILD)/Makefile
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64

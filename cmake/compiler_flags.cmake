@@ -29,7 +29,7 @@ endif()
 # its last bit from the one an x86 machine gives.
 add_compile_options(-ffp-contract=off)
 
-if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZE AND NOT JDCONVERT_FUZZ)
+if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZED AND NOT JDCONVERT_FUZZ)
   include(CheckCXXCompilerFlag)
   include(CheckPIESupported)
 

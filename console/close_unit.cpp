@@ -1,8 +1,12 @@
 #include "console/close_unit.h"
 
+#include <chrono>
+
+#include "console/collected_records.h"
 #include "console/output_record.h"
 #include "console/report_io_failure.h"
 #include "console/unit_table.h"
+#include "platform/file_io.h"
 #include "platform/file_position.h"
 #include "platform/open_by_name.h"
 #include "runtime/report_condition.h"
@@ -15,24 +19,36 @@ bool on_standard_input(const UnitBlock& unit) {
          unit.handle == platform::standard_handle(platform::StandardStream::Input);
 }
 
+// How long a console event's ending waits for collected records that the main thread is
+// writing: a main thread blocked in that write must not keep the process from ending.
+constexpr auto kRecordsWait = std::chrono::milliseconds(500);
+
 // Bytes read beyond the current record go back into the standard input for whoever reads next.
-RuntimeCondition give_back_read_ahead(UnitBlock& unit) {
+RuntimeCondition give_back_read_ahead(UnitBlock& unit, int* error) {
   std::size_t count = unit.input.read_ahead_count;
   if (count == 0 || !on_standard_input(unit)) return kNoCondition;
-  int error = 0;
-  if (!platform::move_position_back(unit.handle, count, &error)) {
-    unit.last_system_error = static_cast<std::uint32_t>(error);
-    return condition::kCloseError;
-  }
-  unit.input.read_ahead_count = 0;
+  if (!platform::move_position_back(unit.handle, count, error)) return condition::kCloseError;
   return kNoCondition;
+}
+
+// The event's ending writes the collected records it takes, and nothing else of the unit's.
+RuntimeCondition write_records_beside_main_thread(UnitBlock& unit,
+                                                  std::chrono::steady_clock::time_point until) {
+  OutputFields& out = unit.output;
+  if (!take_records_for_ending(out, until)) return kNoCondition;
+  const std::size_t length = out.collected_length.load();
+  if (length == 0) return kNoCondition;
+  return platform::write_all(unit.handle, out.buffer.data(), length).ok ? kNoCondition
+                                                                        : condition::kWriteError;
 }
 
 }  // namespace
 
 RuntimeCondition close_unit(UnitBlock& unit) {
-  RuntimeCondition failure =
-      unit.number == kDefaultInputUnit ? give_back_read_ahead(unit) : flush_collected_records(unit);
+  int error = 0;
+  RuntimeCondition failure = unit.number == kDefaultInputUnit ? give_back_read_ahead(unit, &error)
+                                                              : flush_collected_records(unit);
+  if (failure == condition::kCloseError) unit.last_system_error = static_cast<std::uint32_t>(error);
   if (failure != kNoCondition) return failure;
   if (unit.opened_by_name) {
     platform::close_handle(unit.handle, nullptr);
@@ -42,6 +58,21 @@ RuntimeCondition close_unit(UnitBlock& unit) {
   unit.input.read_ahead_count = 0;
   unit.connected = false;
   return kNoCondition;
+}
+
+void close_published_units_beside_main_thread() {
+  const auto until = std::chrono::steady_clock::now() + kRecordsWait;
+  for (UnitBlock* unit = next_published_unit(nullptr); unit; unit = next_published_unit(unit)) {
+    int error = 0;
+    RuntimeCondition failure = unit->number == kDefaultInputUnit
+                                   ? give_back_read_ahead(*unit, &error)
+                                   : write_records_beside_main_thread(*unit, until);
+    if (failure != kNoCondition) {
+      report_condition(failure, {unit->number, report_file_name(*unit)});
+    }
+    // A handle opened by name stays open: the main thread may be reading or writing through
+    // it, and the end of the process closes it.
+  }
 }
 
 void close_connected_units() {

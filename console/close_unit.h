@@ -17,4 +17,10 @@ RuntimeCondition close_unit(UnitBlock& unit);
 // process, and the units after it stay as they are.
 void close_connected_units();
 
+// The same at the ending of a console event, beside a main thread that is neither stopped
+// nor waited for: each published unit gives back its read-ahead, writes the collected records
+// it can take from the main thread within a bounded wait (console/collected_records.h). No
+// field that the main thread may still use is changed, and no handle is closed.
+void close_published_units_beside_main_thread();
+
 }  // namespace jd

@@ -20,7 +20,7 @@ RuntimeCondition connect_default_input(UnitBlock& unit) {
   unit.record_kind = RecordKind::LfStream;
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
-  note_unit_connected();
+  note_unit_connected(unit);
   return kNoCondition;
 }
 

@@ -37,7 +37,7 @@ RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& sett
   }
   out.record_start = out.position = out.collected_length = 0;
   unit.connected = true;
-  note_unit_connected();
+  note_unit_connected(unit);
   return kNoCondition;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/collected_records.h"
 #include "platform/console_event_state.h"
 #include "platform/file_io.h"
 #include "platform/file_position.h"
+#include "platform/process_ending.h"
 
 namespace jd {
 namespace {
@@ -56,16 +58,22 @@ RuntimeCondition end_record(UnitBlock& unit) {
 
 RuntimeCondition flush_collected_records(UnitBlock& unit) {
   OutputFields& out = unit.output;
-  if (out.collected_length == 0) return kNoCondition;
+  if (out.collected_length.load() == 0) return kNoCondition;
+  switch (hold_records_on_main_thread(out)) {
+    case MainHold::Held: break;
+    case MainHold::BeingWritten: return kNoCondition;  // by the write a fault interrupted
+    case MainHold::TakenByEnding: platform::leave_ending_to_its_owner();
+  }
   // The records leave the buffer even when the write fails: they are never written twice.
-  RuntimeCondition result = write_through(unit, out.buffer.data(), out.collected_length);
+  RuntimeCondition result = write_through(unit, out.buffer.data(), out.collected_length.load());
   // A record still being built moves to the start of the buffer.
   const auto building_start = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.record_start);
   const auto building_end = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.position);
   std::copy(building_start, building_end, out.buffer.begin());
   out.position -= out.record_start;
   out.record_start = 0;
-  out.collected_length = 0;
+  out.collected_length.store(0);
+  release_records_on_main_thread(out);
   return result;
 }
 

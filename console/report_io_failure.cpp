@@ -1,5 +1,6 @@
 #include "console/report_io_failure.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,10 +33,12 @@ void write_owed_line_end_on_error_handle() {
 }
 
 void discard_unit(UnitBlock& unit) {
-  std::vector<char>().swap(unit.input.record);
-  std::vector<char>().swap(unit.output.buffer);
-  unit.input = InputFields{};
-  unit.output = OutputFields{};
+  // Made anew, their buffers freed (a unit is discarded before it is published, so no other
+  // thread looks at its fields).
+  std::destroy_at(&unit.input);
+  std::construct_at(&unit.input);
+  std::destroy_at(&unit.output);
+  std::construct_at(&unit.output);
   unit.file_name.clear();
   if (unit.opened_by_name && unit.handle != platform::kNoHandle &&
       !platform::is_standard_handle(unit.handle))

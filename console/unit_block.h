@@ -1,6 +1,7 @@
 // The state of one console unit: the default input unit (-4) or the default output unit (-1).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@ inline constexpr std::int32_t kDefaultOutputUnit = -1;
 inline constexpr std::size_t kFileNameCapacity = 256;
 
 enum class RecordKind { LfStream, CrLfStream };
+enum class RecordsHolder : std::uint8_t { Nobody, MainThread, Ending };
 enum class PreviousItem { None, Text, Number };
 
 // The class of the value an input statement found.
@@ -50,7 +52,9 @@ struct InputFields {
   std::size_t record_end = 0;  // the current record is [record_start, record_end)
   std::size_t position = 0;    // where the scan for the next value goes on
   std::size_t read_ahead_start = 0;
-  std::size_t read_ahead_count = 0;  // bytes beyond the current record, the next record's start
+  // Bytes beyond the current record, the next record's start. Read by the console event's
+  // ending beside the main thread, which gives them back to the standard input.
+  std::atomic<std::size_t> read_ahead_count = 0;
   // The value buffer of the statements: 2050 bytes that receive a text value, obtained by
   // the unit's first input statement and kept as long as the unit. Only the characters a
   // statement puts there are ever read, so it is neither cleared nor obtained again.
@@ -65,7 +69,10 @@ struct OutputFields {
   std::vector<char> buffer;  // 8192 bytes: collected records, then the record being built
   std::size_t record_start = 0;
   std::size_t position = 0;
-  std::size_t collected_length = 0;
+  // The collected records, [0, collected_length) of the buffer, and who holds them
+  // (console/collected_records.h says how the two threads share them).
+  std::atomic<std::size_t> collected_length = 0;
+  std::atomic<RecordsHolder> records_holder = RecordsHolder::Nobody;
   int free_positions = 0;
   bool leading_blank_pending = false;
   PreviousItem previous_item = PreviousItem::None;
@@ -83,6 +90,9 @@ struct UnitBlock {
   std::uint32_t last_system_error = 0;  // the errno of the last failed system call, 0 when none
   RecordKind record_kind = RecordKind::LfStream;
   bool connected = false;
+  // Set, once every field of the connection is in place, for the console event's ending,
+  // which closes only the units it finds published.
+  std::atomic<bool> published = false;
   bool opened_by_name = false;  // a file or device named by the environment: closed at the end
   bool read_only = false;
   bool in_use = false;

@@ -1,7 +1,9 @@
 #include "console/unit_table.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "console/close_unit.h"
@@ -11,11 +13,12 @@ namespace jd {
 namespace {
 
 // The two default units, which every statement of the dialogue looks up, are found
-// without a search and without the guard of a function-local static.
-std::unique_ptr<UnitBlock> g_default_input;
-std::unique_ptr<UnitBlock> g_default_output;
+// without a search and without the guard of a function-local static. Atomic, because the
+// console event's ending looks for them beside the main thread, which creates them.
+std::atomic<UnitBlock*> g_default_input{nullptr};
+std::atomic<UnitBlock*> g_default_output{nullptr};
 
-std::unique_ptr<UnitBlock>* default_unit_slot(std::int32_t number) {
+std::atomic<UnitBlock*>* default_unit_slot(std::int32_t number) {
   switch (number) {
     case kDefaultInputUnit: return &g_default_input;
     case kDefaultOutputUnit: return &g_default_output;
@@ -23,16 +26,40 @@ std::unique_ptr<UnitBlock>* default_unit_slot(std::int32_t number) {
   }
 }
 
-// Every other unit number.
+// Every other unit number. The main thread changes the map under the lock; the console
+// event's ending only tries it, and leaves these units alone while the main thread has it.
 std::map<std::int32_t, std::unique_ptr<UnitBlock>>& other_units() {
   static std::map<std::int32_t, std::unique_ptr<UnitBlock>> units;
   return units;
+}
+std::mutex g_other_units_changing;
+
+// The connected unit with the lowest number above that of `after`, among the units that
+// `included` accepts.
+template <typename Included>
+UnitBlock* next_unit(const UnitBlock* after, Included included) {
+  UnitBlock* next = nullptr;
+  auto consider = [&](UnitBlock* unit) {
+    if (unit == nullptr || !included(*unit)) return;
+    if (after != nullptr && unit->number <= after->number) return;
+    if (next == nullptr || unit->number < next->number) next = unit;
+  };
+  consider(g_default_input.load());
+  consider(g_default_output.load());
+  auto it = after == nullptr ? other_units().begin() : other_units().upper_bound(after->number);
+  for (; it != other_units().end(); ++it) {  // a std::map is ordered by unit number
+    if (included(*it->second)) {
+      consider(it->second.get());
+      break;
+    }
+  }
+  return next;
 }
 
 }  // namespace
 
 UnitBlock* find_unit(std::int32_t number) {
-  if (std::unique_ptr<UnitBlock>* slot = default_unit_slot(number)) return slot->get();
+  if (std::atomic<UnitBlock*>* slot = default_unit_slot(number)) return slot->load();
   auto it = other_units().find(number);
   return it == other_units().end() ? nullptr : it->second.get();
 }
@@ -43,9 +70,10 @@ UnitBlock* obtain_unit(std::int32_t number) {
     auto unit = std::make_unique<UnitBlock>();
     unit->number = number;
     UnitBlock* raw = unit.get();
-    if (std::unique_ptr<UnitBlock>* slot = default_unit_slot(number)) {
-      *slot = std::move(unit);
+    if (std::atomic<UnitBlock*>* slot = default_unit_slot(number)) {
+      slot->store(unit.release());
     } else {
+      std::lock_guard<std::mutex> changing(g_other_units_changing);
       other_units().emplace(number, std::move(unit));
     }
     return raw;
@@ -55,30 +83,35 @@ UnitBlock* obtain_unit(std::int32_t number) {
 }
 
 UnitBlock* next_connected_unit(const UnitBlock* after) {
-  UnitBlock* next = nullptr;
-  auto consider = [&](UnitBlock* unit) {
-    if (unit == nullptr || !unit->connected) return;
-    if (after != nullptr && unit->number <= after->number) return;
-    if (next == nullptr || unit->number < next->number) next = unit;
-  };
-  consider(g_default_input.get());
-  consider(g_default_output.get());
-  auto it = after == nullptr ? other_units().begin() : other_units().upper_bound(after->number);
-  for (; it != other_units().end(); ++it) {  // a std::map is ordered by unit number
-    if (it->second->connected) {
-      consider(it->second.get());
-      break;
-    }
-  }
-  return next;
+  return next_unit(after, [](const UnitBlock& unit) { return unit.connected; });
 }
 
-void note_unit_connected() { note_units_connected(close_connected_units); }
+UnitBlock* next_published_unit(const UnitBlock* after) {
+  std::unique_lock<std::mutex> others(g_other_units_changing, std::try_to_lock);
+  if (!others.owns_lock()) {  // the main thread is adding a unit: the default units alone
+    UnitBlock* next = nullptr;
+    for (UnitBlock* unit : {g_default_input.load(), g_default_output.load()}) {
+      if (unit == nullptr || !unit->published.load()) continue;
+      if (after != nullptr && unit->number <= after->number) continue;
+      if (next == nullptr || unit->number < next->number) next = unit;
+    }
+    return next;
+  }
+  return next_unit(after, [](const UnitBlock& unit) { return unit.published.load(); });
+}
+
+void note_unit_connected(UnitBlock& unit) {
+  unit.published.store(true);
+  note_units_connected({close_connected_units, close_published_units_beside_main_thread});
+}
 
 void forget_all_units() {
-  g_default_input.reset();
-  g_default_output.reset();
-  other_units().clear();
+  delete g_default_input.exchange(nullptr);
+  delete g_default_output.exchange(nullptr);
+  {
+    std::lock_guard<std::mutex> changing(g_other_units_changing);
+    other_units().clear();
+  }
   forget_units_connected();
 }
 

@@ -19,8 +19,14 @@ UnitBlock* obtain_unit(std::int32_t number);
 // number. Obtains no memory, for the end of the run, which may run in a signal handler.
 UnitBlock* next_connected_unit(const UnitBlock* after);
 
-// Tells the end of the run that a unit is connected, and how the units are closed.
-void note_unit_connected();
+// For the console event's ending, beside the main thread: the same for the units whose
+// connection is complete (published). Units other than the default ones are left out while
+// the main thread is adding one.
+UnitBlock* next_published_unit(const UnitBlock* after);
+
+// Publishes a unit whose connection is complete, and tells the end of the run that a unit is
+// connected and how the units are closed.
+void note_unit_connected(UnitBlock& unit);
 
 // Forgets every unit (for tests that run several statements' worth of runs in one process).
 void forget_all_units();

@@ -9,14 +9,26 @@
 
 namespace jd::platform {
 
-Handle open_for_append(const char* name, int* error) {
+namespace {
+
+Handle open_appending(const char* name, int flags, int* error) {
   for (;;) {
-    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | flags, 0666);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     if (error) *error = errno;
     return kNoHandle;
   }
+}
+
+}  // namespace
+
+Handle open_for_append(const char* name, int* error) { return open_appending(name, 0, error); }
+
+Handle open_log_for_append(const char* name, int* error) {
+  Handle log = open_appending(name, O_NONBLOCK, error);
+  if (log != kNoHandle) ::fcntl(log, F_SETFL, ::fcntl(log, F_GETFL) & ~O_NONBLOCK);
+  return log;
 }
 
 bool reopen_standard_error_for_append(const char* name, int* error) {

@@ -9,6 +9,10 @@ namespace jd::platform {
 // code when it cannot be opened. The handle is not passed on to programs the process starts.
 Handle open_for_append(const char* name, int* error);
 
+// The same, for the diagnostic log, without waiting: a name that cannot be opened at once (a
+// FIFO that has no reader: ENXIO) fails. Writes to the handle then wait as usual.
+Handle open_log_for_append(const char* name, int* error);
+
 // Makes the standard error descriptor write at the end of `name` (created when missing), as
 // reopening the standard error stream on that file does; false with the error code when the
 // file cannot be opened, the descriptor then left as it was.

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstddef>
+
 #include "platform/console_event_state.h"
 #include "platform/coverage_counts.h"
 #include "platform/program_signals.h"
@@ -33,20 +35,49 @@ void pass_on(int signal_number) {
   pthread_sigmask(SIG_BLOCK, &one, nullptr);
 }
 
+// An event taken ends the process; one declined gets the signal's own disposition.
+void hand_over(int signal_number, void (*decline)(int)) {
+  int event = event_of(signal_number);
+  if (event < 0) return;
+  set_console_event_pending(true);
+  if (g_handler(event)) return;
+  set_console_event_pending(false);
+  decline(signal_number);
+}
+
 void* wait_for_events(void*) {
   for (;;) {
     int signal_number = 0;
-    if (sigwait(&g_awaited, &signal_number) != 0) continue;
-    int event = event_of(signal_number);
-    if (event < 0) continue;
-    set_console_event_pending(true);
-    bool taken = g_handler(event);
-    if (taken) continue;
-    set_console_event_pending(false);
-    pass_on(signal_number);
+    if (sigwait(&g_awaited, &signal_number) == 0) hand_over(signal_number, pass_on);
   }
   return nullptr;
 }
+
+// Without the thread, the event's signal has the run-time's handler instead, on whichever
+// thread it interrupts; a declined event then gets the default action.
+void take_default_action(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  write_coverage_counts();
+  ::raise(signal_number);  // delivered when the handler returns
+}
+
+void on_event_signal(int signal_number) { hand_over(signal_number, take_default_action); }
+
+void handle_events_in_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_event_signal;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kEventSignals)
+    if (sigismember(&g_awaited, signal_number) == 1) sigaddset(&action.sa_mask, signal_number);
+  for (int signal_number : kEventSignals)
+    if (sigismember(&g_awaited, signal_number) == 1) sigaction(signal_number, &action, nullptr);
+}
+
+// The thread needs little: an event's report has no traceback. A stack of its own size lets
+// it start where the stack limit (the default size of a thread's stack) is large and the
+// address space small.
+constexpr std::size_t kEventThreadStack = std::size_t{512} * 1024;
 
 bool ignored_now(int signal_number) {
   struct sigaction action {};
@@ -72,15 +103,20 @@ bool register_console_event_handler(ConsoleEventHandler handler) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attributes, kEventThreadStack);
   pthread_t thread;
   bool started = pthread_create(&thread, &attributes, wait_for_events, nullptr) == 0;
   pthread_attr_destroy(&attributes);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (!started) {
+    handle_events_in_handlers();
     pthread_sigmask(SIG_UNBLOCK, &g_awaited, nullptr);
-    set_hang_up_awaited(false);
   }
   return started;
+}
+
+bool is_console_event_handler(const void* handler) {
+  return handler == reinterpret_cast<const void*>(&on_event_signal);
 }
 
 }  // namespace jd::platform

@@ -16,7 +16,12 @@ using ConsoleEventHandler = bool (*)(int event);
 // after it, and starts the thread that waits for them and hands each to `handler`. That
 // thread also keeps the fault signals blocked: one sent to the process goes to the main
 // thread. A signal that was ignored when the process started stays ignored: its event is
-// declined. Call it before any other thread starts. False when the thread cannot be started.
+// declined. Call it before any other thread starts. When the thread cannot be started, the
+// signals get a handler of the run-time's that hands each event over on the thread it
+// interrupts (an event is never the silent default action), and the call returns false.
 bool register_console_event_handler(ConsoleEventHandler handler);
+
+// True for that handler: a disposition of the run-time's, not of the program's own.
+bool is_console_event_handler(const void* handler);
 
 }  // namespace jd::platform

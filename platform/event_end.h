@@ -11,7 +11,8 @@ namespace jd::platform {
 // a read into a unit's buffer, or editing a line on the terminal, whose found modes are put
 // back first. A stream that another thread holds locked is left as it is rather than waited
 // for. A status wider than 8 bits ends with its low 8 bits. When another thread began ending
-// the process first, that thread's ending decides: this one waits for it.
+// the process first, that thread's ending decides: this one waits for it, for ever on the
+// main thread, a bounded time on the console event's (platform/process_ending.h).
 [[noreturn]] void end_process_beside_main_thread(std::uint32_t status);
 
 }  // namespace jd::platform

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/reserved_descriptor_name.h"
+
 namespace jd::platform {
 namespace {
 
@@ -43,6 +45,8 @@ bool names_a_pipe(const std::string& name) {
 }  // namespace
 
 OpenResult open_by_name(const std::string& name, Direction direction) {
+  // What start-up put in place of a standard descriptor is nobody's file.
+  if (reaches_descriptor_not_open(name)) return {kNoHandle, false, ENOENT};
   if (!names_a_pipe(name)) return open_read_write(name, O_CREAT);
   OpenResult r;
   r.handle = open_retrying(name, (direction == Direction::Input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);

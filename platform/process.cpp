@@ -2,6 +2,7 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,19 +25,19 @@ void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
 void end_process(std::uint32_t status) {
   put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  if (!claim_process_ending()) leave_ending_to_its_owner();
   // From a thread other than the main one (a report on the console-event thread), exit()
   // would destroy the objects of static storage while the main thread may still use them.
   // After a fault signal, the code it interrupted may hold the heap's lock, which the exit
   // work would wait for when it frees memory.
-  if (::gettid() != ::getpid() || interrupted_by_fault()) end_process_beside_main_thread(status);
+  if (!on_main_thread() || interrupted_by_fault()) end_process_beside_main_thread(status);
+  if (!claim_process_ending()) leave_ending_to_its_owner();
   std::exit(static_cast<int>(status & 0xFFu));
 }
 
 void end_process_at_once(std::uint32_t status) {
   put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  if (!claim_process_ending()) leave_ending_to_its_owner();
+  if (!claim_process_ending()) settle_second_ending();
   write_coverage_counts();
   ::_exit(static_cast<int>(status & 0xFFu));
 }
@@ -44,5 +45,10 @@ void end_process_at_once(std::uint32_t status) {
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
 void yield_processor() { ::sched_yield(); }
+
+void pause_briefly() {
+  timespec step{0, 1000000};
+  ::nanosleep(&step, nullptr);
+}
 
 }  // namespace jd::platform

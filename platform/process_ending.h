@@ -1,6 +1,10 @@
 // Who ends the process. The main thread and the console-event thread may both set out to end
 // it (a severe report on one, an event on the other); the first thread to begin an ending
-// owns it and decides the exit status, and the other one leaves it to that thread.
+// owns it and decides the exit status, and the other one leaves it to that thread. An event
+// always ends the run, though: when the main thread owns the ending and does not end the
+// process within a bounded time (it may be blocked for good in a write to a pipe that nobody
+// reads), the event's thread ends it with the event's own status, and what the main thread
+// had not written yet is lost. No thread ever waits for the other on a lock.
 #pragma once
 
 namespace jd::platform {
@@ -12,8 +16,15 @@ bool claim_process_ending();
 // True when the calling thread owns the ending of the process.
 bool ending_process_here();
 
-// For a thread whose ending came second: it waits, without taking any lock, until the owner
-// of the ending has ended the process.
+// True on the process's main thread.
+bool on_main_thread();
+
+// For a thread whose ending came second. On the main thread it waits, without taking any
+// lock, until the owner of the ending has ended the process. On the console-event thread it
+// waits for that a bounded time, then returns: the caller ends the process itself.
+void settle_second_ending();
+
+// For the main thread whose ending came second: waits until the owner has ended the process.
 [[noreturn]] void leave_ending_to_its_owner();
 
 }  // namespace jd::platform

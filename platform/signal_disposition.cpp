@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "platform/console_signals.h"
 #include "platform/program_signals.h"
 
 namespace jd::platform {
@@ -25,7 +26,8 @@ bool program_has_own_handler(ConsultedSignal signal) {
   if (sigaction(signal_number_of(signal), nullptr, &action) != 0) return false;
   if ((action.sa_flags & SA_SIGINFO) != 0)
     return !is_program_exception_handler(reinterpret_cast<const void*>(action.sa_sigaction));
-  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN &&
+         !is_console_event_handler(reinterpret_cast<const void*>(action.sa_handler));
 }
 
 }  // namespace jd::platform

@@ -9,24 +9,32 @@ namespace jd {
 namespace {
 
 // Set while units are connected: the units-connected flag and the work that closes them.
-std::atomic<UnitsCloser> g_units_closer{nullptr};
+std::atomic<bool> g_units_connected{false};
+UnitsClosers g_closers;  // set once, by the main thread, before the flag
 
-}  // namespace
-
-void note_units_connected(UnitsCloser close_units) { g_units_closer.store(close_units); }
-
-bool units_connected() { return g_units_closer.load() != nullptr; }
-
-void forget_units_connected() { g_units_closer.store(nullptr); }
-
-void close_all_units() {
+void close_units_with(void (*closer)()) {
   // The run-time keeps no counts of floating-point exceptions here, so the end of the run
   // has no summary to write.
   // The thread that began ending the process first closes the units; a later ending on the
   // other thread leaves them to it.
   if (!platform::claim_process_ending()) return;
-  if (UnitsCloser close_units = g_units_closer.exchange(nullptr)) close_units();
+  if (g_units_connected.exchange(false) && closer != nullptr) closer();
   release_exception_report_state();
 }
+
+}  // namespace
+
+void note_units_connected(UnitsClosers closers) {
+  if (g_closers.on_main_thread == nullptr) g_closers = closers;
+  g_units_connected.store(true);
+}
+
+bool units_connected() { return g_units_connected.load(); }
+
+void forget_units_connected() { g_units_connected.store(false); }
+
+void close_all_units() { close_units_with(g_closers.on_main_thread); }
+
+void close_all_units_beside_main_thread() { close_units_with(g_closers.beside_main_thread); }
 
 }  // namespace jd

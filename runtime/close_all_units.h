@@ -4,12 +4,17 @@
 namespace jd {
 
 // The work that closes the connected units: done by the units' own room, which also reports
-// a unit that cannot be closed (a severe report that ends the process).
-using UnitsCloser = void (*)();
+// a unit that cannot be closed (a severe report that ends the process). The main thread's
+// ending closes every unit; a console event's ending, beside a main thread that may be in the
+// middle of a statement, closes the units as console/collected_records.h says.
+struct UnitsClosers {
+  void (*on_main_thread)() = nullptr;
+  void (*beside_main_thread)() = nullptr;
+};
 
 // Sets the units-connected flag, naming the work that closes the units at the end of the run.
 // The units call it whenever they connect one.
-void note_units_connected(UnitsCloser close_units);
+void note_units_connected(UnitsClosers closers);
 
 bool units_connected();
 
@@ -22,5 +27,9 @@ void forget_units_connected();
 // process: when another thread began one first, that thread does the work and this call does
 // nothing.
 void close_all_units();
+
+// The same for the ending of a console event, on its own thread (or, when that thread could
+// not be started, in the handler of the event's signal).
+void close_all_units_beside_main_thread();
 
 }  // namespace jd

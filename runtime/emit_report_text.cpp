@@ -12,7 +12,7 @@ namespace {
 void append_to_log_file(std::string_view text) {
   const char* name = platform::environment_text("FOR_DIAGNOSTIC_LOG_FILE");
   if (name == nullptr) return;
-  platform::Handle log = platform::open_for_append(name, nullptr);
+  platform::Handle log = platform::open_log_for_append(name, nullptr);
   if (log == platform::kNoHandle) return;
   write_text_stream(log, text);
   platform::close_handle(log, nullptr);

@@ -29,15 +29,13 @@ class StandardInputFrom {
   int saved_;
 };
 
-UnitBlock input_unit(int handle, std::size_t read_ahead, bool opened_by_name) {
-  UnitBlock unit;
+void as_input_unit(UnitBlock& unit, int handle, std::size_t read_ahead, bool opened_by_name) {
   unit.number = kDefaultInputUnit;
   unit.file_name = "CONIN$";
   unit.handle = handle;
   unit.opened_by_name = opened_by_name;
   unit.connected = true;
   unit.input.read_ahead_count = read_ahead;
-  return unit;
 }
 
 TEST(CloseUnit, ReadAheadGoesBackIntoAStandardInputFile) {
@@ -47,7 +45,8 @@ TEST(CloseUnit, ReadAheadGoesBackIntoAStandardInputFile) {
   StandardInputFrom redirected(fd);
   close(fd);
   ASSERT_EQ(lseek(0, 10, SEEK_SET), 10);
-  UnitBlock unit = input_unit(0, 5, false);  // "1\n31\n" was read ahead
+  UnitBlock unit;
+  as_input_unit(unit, 0, 5, false);  // "1\n31\n" was read ahead
   EXPECT_EQ(close_unit(unit), kNoCondition);
   EXPECT_EQ(lseek(0, 0, SEEK_CUR), 5);
   EXPECT_TRUE(is_open(0));  // the standard input stays open
@@ -57,9 +56,11 @@ TEST(CloseUnit, AStandardInputThatCannotMoveBackIsACloseError) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   StandardInputFrom redirected(fds[0]);
-  UnitBlock without = input_unit(0, 0, false);
+  UnitBlock without;
+  as_input_unit(without, 0, 0, false);
   EXPECT_EQ(close_unit(without), kNoCondition);
-  UnitBlock with = input_unit(0, 3, false);
+  UnitBlock with;
+  as_input_unit(with, 0, 3, false);
   EXPECT_EQ(close_unit(with), condition::kCloseError);
   EXPECT_EQ(with.last_system_error, static_cast<std::uint32_t>(ESPIPE));
   close(fds[0]);
@@ -71,7 +72,8 @@ TEST(CloseUnit, AnInputUnitOpenedByNameDropsItsReadAheadAndIsClosed) {
   jdtest::write_file(path, "1\n2\n");
   int fd = open(path.c_str(), O_RDONLY);
   ASSERT_EQ(lseek(fd, 4, SEEK_SET), 4);
-  UnitBlock unit = input_unit(fd, 2, true);
+  UnitBlock unit;
+  as_input_unit(unit, fd, 2, true);
   EXPECT_EQ(close_unit(unit), kNoCondition);
   EXPECT_FALSE(is_open(fd));
 }

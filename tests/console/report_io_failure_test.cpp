@@ -30,7 +30,7 @@ UnitBlock& connected_unit(std::int32_t number, const char* name, int handle) {
   unit.handle = handle;
   unit.connected = true;
   unit.in_use = true;
-  note_unit_connected();
+  note_unit_connected(unit);
   return unit;
 }
 

@@ -184,5 +184,40 @@ TEST(ClosedDescriptors, OnATerminalAClosedOutputWritesTheTerminal) {
   EXPECT_TRUE(starts_with(session.screen(), banner_bytes())) << session.screen();
 }
 
+// A name that reaches a standard descriptor closed at start (through /dev/stdout, /dev/fd or
+// /proc) reaches no file of the user's: it is not found, as it would not have been without
+// the placeholder start-up put there. The same names reach an open descriptor as usual, and
+// /dev/null itself stays a file that can be opened.
+TEST(ClosedDescriptors, ANameReachingAClosedDescriptorIsNotFound) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
+  const struct {
+    const char* closing;
+    const char* variable;
+    const char* name;
+    int unit;
+  } cases[] = {
+      {">&-", "FOR_PRINT", "/dev/stdout", -1}, {">&-", "FOR_PRINT", "/proc/self/fd/1", -1},
+      {">&-", "FOR_PRINT", "/dev/fd/1", -1},   {">&-", "FOR_PRINT", "/proc/thread-self/fd/1", -1},
+      {"<&-", "FOR_READ", "/dev/stdin", -4},   {"2>&-", "FOR_PRINT", "/dev/stderr", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.closing) + " " + c.variable + "=" + c.name);
+    Files f;
+    RunResult r = run_with_closed(
+        c.closing, {{c.variable, c.name}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}}, f.dir, "2000\n");
+    EXPECT_EQ(r.exit_status, 29);
+    EXPECT_TRUE(report::is_report(read_file(f.log),
+                                  report::unit_line(29, "file not found", c.unit, c.name)));
+    // The input is asked for after the banner and the year's question.
+    EXPECT_EQ(r.out, c.unit == -4 ? banner_bytes() + record(std::string(says::kYear)) : "");
+  }
+  Files f;
+  RunResult r = run_with_closed(">&-", {{"FOR_PRINT", "/dev/null"}}, f.dir, "2000\n");
+  EXPECT_EQ(r.exit_status, 24);
+  RunResult open_output = run_with_closed("<&-", {{"FOR_PRINT", "/dev/stdout"}}, f.dir);
+  EXPECT_EQ(open_output.exit_status, 42);  // its input, closed, has no terminal to open
+  EXPECT_EQ(open_output.out, banner_bytes() + record(std::string(says::kYear)));
+}
+
 }  // namespace
 }  // namespace jdtest

@@ -82,6 +82,15 @@ Conversation one_conversion() {
   return c;
 }
 
+Conversation many_conversions(int count) {
+  Conversation c;
+  for (int i = 0; i < count; ++i) {
+    c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
+    c.another(i + 1 < count ? "s" : "n");
+  }
+  return c.closing();
+}
+
 RunResult converse(const Conversation& c, InputKind input, OutputKind output) {
   RunOptions options;
   options.input = c.input();

@@ -75,6 +75,10 @@ class Conversation {
 // One conversion, noon of 1 January 2000 (the Julian Day 2451545), and no other.
 Conversation one_conversion();
 
+// That conversion `count` times over, then the final "n": enough of them outgrow a pipe's
+// buffer, or the collected records' buffer, so that the program is still writing.
+Conversation many_conversions(int count);
+
 // A field of 24 characters: blanks, the number's text, blanks.
 std::string field(int blanks_before, std::string_view text, int blanks_after);
 

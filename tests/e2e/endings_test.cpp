@@ -6,6 +6,7 @@
 // ending that comes while the first one runs: the first decides.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 
 #include <string>
@@ -193,20 +194,39 @@ RunOptions with_a_full_output_pipe() {
 
 const std::string kEndOfInputReport = report::kBrokenPipe + report::kEndOfInput;
 
-// The main thread's end of input began the ending; the interrupt that comes while its records
-// wait to be written reports its event, and the run still ends as the first ending says.
-TEST(SecondEnding, AnEventWhileTheMainThreadEndsLeavesItsStatus) {
-  RunOptions o = with_a_full_output_pipe();
-  RunningProgram program(o);
-  ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, report::kCorrelation));
-  program.signal(SIGINT);
-  ASSERT_TRUE(
-      program.watch_until([&] { return program.err().find("(200)") != std::string::npos; }));
-  program.release_output();
-  RunResult r = program.finish();
-  EXPECT_TRUE(report::is_reports(r.err, {{kEndOfInputReport}, {event_line("control-C"), false}}));
-  EXPECT_EQ(r.exit_status, 24);
-  EXPECT_EQ(r.out, shown_before_the_year());
+// The main thread's end of input began the ending; what comes while its records wait to be
+// written (an interrupt, which reports its event; a fault signal sent, which adds nothing)
+// leaves the first ending's report and status, and its records are written.
+TEST(SecondEnding, WhatComesWhileTheMainThreadEndsLeavesItsStatus) {
+  const struct {
+    const char* what;
+    int signal_number;
+    std::vector<Report> reports;
+  } cases[] = {
+      {"an interrupt", SIGINT, {{kEndOfInputReport}, {event_line("control-C"), false}}},
+      {"a fault signal", SIGSEGV, {{kEndOfInputReport}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.signal_number == SIGSEGV && !kSentFaultSignalsArrive)
+      GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
+    RunOptions o = with_a_full_output_pipe();
+    RunningProgram program(o);
+    ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, report::kCorrelation));
+    program.signal(c.signal_number);
+    if (c.signal_number == SIGINT) {
+      ASSERT_TRUE(
+          program.watch_until([&] { return program.err().find("(200)") != std::string::npos; }));
+    } else {
+      // The handler returns into the write, which goes on.
+      ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, report::kCorrelation));
+    }
+    program.release_output();
+    RunResult r = program.finish();
+    EXPECT_TRUE(report::is_reports(r.err, c.reports));
+    EXPECT_EQ(r.exit_status, 24);
+    EXPECT_EQ(r.out, shown_before_the_year());
+  }
 }
 
 // The interrupt began the ending; what the main thread meets while the event's records wait to
@@ -242,6 +262,113 @@ TEST(SecondEnding, WhatTheMainThreadMeetsWhileAnEventEndsLeavesTheEventsStatus) 
     EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}, c.report}));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, shown_before_the_year());
+  }
+}
+
+// Bytes a run wrote, which must be a prefix of what the undisturbed run writes: no record
+// twice, nothing that is no record of the run.
+::testing::AssertionResult is_prefix_of(const std::string& written, const std::string& whole) {
+  if (written.size() <= whole.size() && whole.compare(0, written.size(), written) == 0)
+    return ::testing::AssertionSuccess();
+  std::size_t same = 0;
+  while (same < written.size() && same < whole.size() && written[same] == whole[same]) ++same;
+  return ::testing::AssertionFailure() << written.size() << " bytes written, the first " << same
+                                       << " of them as the undisturbed run's";
+}
+
+// The main thread writes its collected records into a pipe that is full; the interrupt that
+// comes then ends the run, and the records reach the pipe once, when its reader goes on.
+TEST(EventEnding, RecordsTheMainThreadIsWritingAreWrittenOnce) {
+  const Conversation c = many_conversions(40);
+  RunOptions o = with_a_full_output_pipe();
+  o.input = c.input();
+  o.input_stays_open = true;  // no end of input: the interrupt alone ends the run
+  RunningProgram program(o);
+  ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, ""));
+  program.signal(SIGINT);
+  ASSERT_TRUE(
+      program.watch_until([&] { return program.err().find("(200)") != std::string::npos; }));
+  program.release_output();
+  RunResult r = program.finish();
+  EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
+  EXPECT_EQ(r.exit_status, 0);
+  const std::string written = r.out;
+  EXPECT_GE(written.size(), 8192u - 268u);  // the records the main thread was writing
+  EXPECT_TRUE(is_prefix_of(written, c.output()));
+}
+
+// The end of the run writes the collected records into a pipe that nobody reads any more:
+// the interrupt still ends the run, with its report and status, and the records are lost.
+TEST(EventEnding, EndsTheRunWhateverTheMainThreadIsBlockedIn) {
+  const Conversation c = one_conversion();
+  RunOptions o = with_a_full_output_pipe();
+  o.input = c.input();
+  o.time_limit_ms = 10000;
+  RunningProgram program(o);
+  ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, ""));
+  program.signal(SIGINT);
+  program.wait_until_ended();  // the time limit fails the test when it never comes
+  RunResult r = program.finish();
+  EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(is_prefix_of(r.out, c.output()));
+}
+
+// A log file that cannot be opened at once (a FIFO without a reader) is skipped: the report
+// still reaches the error stream, and an interrupt still ends the run.
+TEST(EventEnding, ALogFileWithoutReaderIsSkipped) {
+  const std::string fifo = make_temporary_directory() + "/log";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RunOptions o;
+  o.environment = {{"FOR_DIAGNOSTIC_LOG_FILE", fifo}};
+  o.time_limit_ms = 10000;
+  RunResult ended = run_program(o);
+  EXPECT_TRUE(report::is_reports(ended.err, {{kEndOfInputReport}}));
+  EXPECT_EQ(ended.exit_status, 24);
+
+  o.input_stays_open = true;
+  RunningProgram program(o);
+  ASSERT_TRUE(program.wait_until_waiting_for_input());
+  program.signal(SIGINT);
+  program.wait_until_ended();  // the input stays open: its end would be a second ending
+  RunResult r = program.finish();
+  EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+// Control-C is reported however the process is limited: with a stack limit far larger than
+// the address space (the events' thread has a stack of its own size), and with no thread to
+// be had at all (the event is then taken in a handler, on the thread it interrupts).
+TEST(EventEnding, IsReportedUnderTightLimits) {
+  const struct {
+    const char* what;
+    std::uint64_t stack, address_space, processes;
+  } cases[] = {
+      {"a stack limit of 256 MiB in 200,000 KiB", std::uint64_t{256} << 20, 200000ULL << 10, 0},
+      {"no thread allowed", 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.address_space != 0 && memory_is_instrumented())
+      GTEST_SKIP() << "the sanitizers' shadow memory does not fit in such an address space";
+    if (c.processes != 0 && !can_run_unprivileged())
+      GTEST_SKIP() << "a limit on threads binds an unprivileged user only, and none is here";
+    RunOptions o;
+    o.input_stays_open = true;
+    o.stack_limit = c.stack;
+    o.address_space_limit = c.address_space;
+    o.process_limit = c.processes;
+    o.unprivileged = c.processes != 0;
+    RunningProgram program(o);
+    // Without the events' thread, the main thread is the only one.
+    ASSERT_TRUE(
+        program.watch_until([&] { return main_thread_sleeps_in(program.pid(), SYS_read); }));
+    program.signal(SIGINT);
+    program.wait_until_ended();
+    RunResult r = program.finish();
+    EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.signal, 0);
   }
 }
 

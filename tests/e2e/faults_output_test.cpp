@@ -14,17 +14,6 @@ namespace {
 using report::is_report;
 using report::unit_line;
 
-// Enough conversions that the dialogue outgrows the pipe's buffer and whatever the reader
-// takes, so the program is still writing when the reader closes.
-Conversation many_conversions(int count) {
-  Conversation c;
-  for (int i = 0; i < count; ++i) {
-    c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
-    c.another(i + 1 < count ? "s" : "n");
-  }
-  return c.closing();
-}
-
 TEST(FaultsOutput, AReaderThatClosesAfterNBytes) {
   const Conversation c = many_conversions(1000);
   const std::string dialogue = c.output();

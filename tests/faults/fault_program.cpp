@@ -21,6 +21,7 @@
 #include "platform/floating_point.h"
 #include "platform/process.h"
 #include "platform/raise_exception.h"
+#include "platform/sanitizer_options.h"
 #include "runtime/report_condition.h"
 #include "runtime/start_up.h"
 

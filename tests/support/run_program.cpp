@@ -227,6 +227,14 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
       rlimit limit{o.address_space_limit, o.address_space_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
+    if (o.stack_limit != 0) {
+      rlimit limit{o.stack_limit, o.stack_limit};
+      if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(127);
+    }
+    if (o.process_limit != 0) {
+      rlimit limit{o.process_limit, o.process_limit};
+      if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(127);
+    }
     if (o.unprivileged && getuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
       _exit(127);
@@ -383,7 +391,7 @@ RunResult RunningProgram::finish() {
 RunResult run_program(const RunOptions& options) { return RunningProgram(options).finish(); }
 
 bool memory_is_instrumented() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -53,6 +53,10 @@ struct RunOptions {
   std::size_t output_reader_closes_after = SIZE_MAX;
   bool unprivileged = false;              // when the tests run as root, run as the user nobody
   std::uint64_t address_space_limit = 0;  // the program's RLIMIT_AS in bytes; 0: as inherited
+  std::uint64_t stack_limit = 0;          // its RLIMIT_STACK in bytes; 0: as inherited
+  // Its RLIMIT_NPROC, which also bounds the threads it may start (it binds an unprivileged
+  // user only); 0: as inherited.
+  std::uint64_t process_limit = 0;
   int time_limit_ms = kTimeLimitMs;
 };
 

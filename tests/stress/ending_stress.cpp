@@ -1,0 +1,465 @@
+// Randomized endings of the real program. Each run feeds a long dialogue to jdconvert and ends
+// it from outside at a random moment: a console event (SIGINT, SIGQUIT, SIGHUP) or a sent fault
+// signal, with the output going to a regular file (standard output or FOR_PRINT), a pipe read at
+// once, a pipe read slowly, a pipe whose reader goes away or /dev/full, collected or not
+// (FORT_BUFFERED), the answers coming from a pipe or typed on a pseudo-terminal. Each run is
+// checked against what an ending promises, not against recorded bytes:
+//   - the program ends within 5 seconds;
+//   - its status is one that the signal sent, or the run left undisturbed, gives;
+//   - its output is a prefix of the undisturbed dialogue's (no record twice, nothing foreign);
+//   - its standard error holds whole report lines only, none of them twice;
+//   - the terminal's modes after the run are those it had before.
+// Every run has a seed of its own, printed with its case and timing when it fails:
+//   ending_stress --program P --seed S --run R   replays that one run.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Output { StdoutFile, ForPrintFile, Pipe, SlowPipe, ReaderGoes, DevFull };
+enum class Input { Pipe, Terminal };
+
+const char* name_of(Output o) {
+  switch (o) {
+    case Output::StdoutFile: return "file";
+    case Output::ForPrintFile: return "FOR_PRINT-file";
+    case Output::Pipe: return "pipe";
+    case Output::SlowPipe: return "slow-pipe";
+    case Output::ReaderGoes: return "pipe-reader-goes";
+    case Output::DevFull: return "dev-full";
+  }
+  return "?";
+}
+
+struct Sent {
+  int signal_number;
+  const char* name;
+  int status;  // the status its own ending gives; -1: it ends by the signal, unhandled
+};
+
+// SIGFPE sent carries no floating-point detail: an invalid operation, an error after which the
+// run goes on to its normal end.
+const Sent kSignals[] = {
+    {SIGINT, "SIGINT", 0},     {SIGQUIT, "SIGQUIT", 1}, {SIGHUP, "SIGHUP", 2},
+    {SIGSEGV, "SIGSEGV", 157}, {SIGBUS, "SIGBUS", 167}, {SIGILL, "SIGILL", 168},
+    {SIGTRAP, "SIGTRAP", 159}, {SIGFPE, "SIGFPE", 0},
+};
+
+struct Case {
+  Output output;
+  Input input;
+  bool buffered;
+  const Sent* sent;
+  int delay_us;              // from the start to the signal
+  int slow_chunk;            // a slow reader's bytes a read
+  int slow_pause_us;         // and its pause between reads
+  std::size_t reader_keeps;  // a going reader's bytes before it closes
+};
+
+std::string describe(const Case& c) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%s input, output to %s, %s, %s after %d us (slow reader %d bytes/%d us, "
+                "going reader %zu bytes)",
+                c.input == Input::Pipe ? "pipe" : "terminal", name_of(c.output),
+                c.buffered ? "FORT_BUFFERED=yes" : "unbuffered", c.sent->name, c.delay_us,
+                c.slow_chunk, c.slow_pause_us, c.reader_keeps);
+  return text;
+}
+
+Case draw_case(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  Case c{};
+  c.output = static_cast<Output>(pick(6));
+  c.input = pick(2) == 0 ? Input::Pipe : Input::Terminal;
+  c.buffered = pick(2) == 0;
+  c.sent = &kSignals[pick(static_cast<int>(std::size(kSignals)))];
+  // Mostly while the dialogue runs (it takes some tens of milliseconds), sometimes at its very
+  // start or after its end.
+  c.delay_us = pick(4) == 0 ? pick(2000) : 500 + pick(40000);
+  c.slow_chunk = 1 + pick(512);
+  c.slow_pause_us = 100 + pick(3000);
+  c.reader_keeps = static_cast<std::size_t>(pick(20000));
+  return c;
+}
+
+// The answers: conversions of many dates, then the final "n".
+std::string answers() {
+  std::string text;
+  for (int i = 0; i < 150; ++i) {
+    char one[96];
+    std::snprintf(one, sizeof one, "%d\n%d\n%d\n%d\n%d\n%d.%d\n%s\n", 1600 + 3 * i, 1 + i % 12,
+                  1 + i % 28, i % 24, (7 * i) % 60, (13 * i) % 60, i % 10, i == 149 ? "n" : "s");
+    text += one;
+  }
+  return text;
+}
+
+struct RunResult {
+  std::string out, err;
+  bool ended_in_time = false;
+  int status = -1;  // exit status, or -1 when a signal ended it
+  int signal = 0;
+  bool modes_kept = true;
+};
+
+long microseconds_since(Clock::time_point start) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+}
+
+std::string read_whole(const std::string& path) {
+  std::string bytes;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  close(fd);
+  return bytes;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class Runner {
+ public:
+  Runner(std::string program, std::string folder)
+      : program_(std::move(program)), folder_(std::move(folder)), answers_(answers()) {}
+
+  RunResult run(const Case& c, bool disturb);
+
+ private:
+  std::string program_, folder_, answers_;
+};
+
+RunResult Runner::run(const Case& c, bool disturb) {
+  RunResult result;
+  const std::string out_path = folder_ + "/dialogo.txt";
+  unlink(out_path.c_str());
+  int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
+  const bool to_pipe =
+      c.output == Output::Pipe || c.output == Output::SlowPipe || c.output == Output::ReaderGoes;
+  if (to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+  if (c.input == Input::Pipe && pipe2(in_pipe, O_CLOEXEC) != 0) std::abort();
+
+  int master = -1, slave = -1;
+  termios before{};
+  if (c.input == Input::Terminal) {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::abort();
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    tcgetattr(master, &before);
+  }
+
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=dumb"};
+  if (c.buffered) environment.push_back("FORT_BUFFERED=yes");
+  if (c.output == Output::ForPrintFile) environment.push_back("FOR_PRINT=" + out_path);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const Clock::time_point start = Clock::now();
+  pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    if (c.input == Input::Terminal) {
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, 0);
+    } else {
+      dup2(in_pipe[0], 0);
+    }
+    int out = -1;
+    switch (c.output) {
+      case Output::StdoutFile:
+        out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+      case Output::ForPrintFile: out = open("/dev/null", O_WRONLY); break;
+      case Output::DevFull: out = open("/dev/full", O_WRONLY); break;
+      default: out = out_pipe[1];
+    }
+    dup2(out, 1);
+    dup2(err_pipe[1], 2);
+    signal(SIGPIPE, SIG_DFL);
+    char* argv[] = {program_.data(), nullptr};
+    execve(program_.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  if (slave >= 0) close(slave);
+  if (in_pipe[0] >= 0) close(in_pipe[0]);
+  if (out_pipe[1] >= 0) close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  // What the driver still has to give: the answers on the input, in pieces a pseudo-terminal
+  // can take; what it reads: the output pipe and the error pipe.
+  int input_fd = c.input == Input::Pipe ? in_pipe[1] : master;
+  fcntl(input_fd, F_SETFL, O_NONBLOCK);
+  std::size_t given = 0;
+  std::size_t line_end = 0;
+  bool signalled = !disturb;
+  bool reader_open = to_pipe;
+  if (c.output == Output::ReaderGoes && c.reader_keeps == 0) {
+    close(out_pipe[0]);
+    reader_open = false;
+  }
+  Clock::time_point next_slow_read = start;
+  const Clock::time_point deadline = start + std::chrono::seconds(5);
+  bool err_open = true;
+  int wait_status = 0;
+  bool reaped = false;
+  while (!reaped) {
+    if (!signalled && microseconds_since(start) >= c.delay_us) {
+      kill(pid, c.sent->signal_number);
+      signalled = true;
+    }
+    if (Clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait_status, 0);
+      reaped = true;
+      break;
+    }
+    pollfd fds[4];
+    int n = 0;
+    int in_slot = -1, out_slot = -1, err_slot = -1, master_slot = -1;
+    if (input_fd >= 0 && given < answers_.size()) {
+      fds[n] = {input_fd, POLLOUT, 0};
+      in_slot = n++;
+    }
+    const bool slow = c.output == Output::SlowPipe;
+    if (reader_open && (!slow || Clock::now() >= next_slow_read)) {
+      fds[n] = {out_pipe[0], POLLIN, 0};
+      out_slot = n++;
+    }
+    if (err_open) {
+      fds[n] = {err_pipe[0], POLLIN, 0};
+      err_slot = n++;
+    }
+    if (master >= 0) {  // the echo of what is typed, read and dropped
+      fds[n] = {master, POLLIN, 0};
+      master_slot = n++;
+    }
+    poll(fds, static_cast<nfds_t>(n), 1);
+    char buffer[65536];
+    if (in_slot >= 0 && (fds[in_slot].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      // A terminal takes a line at a time, so its input queue never holds a cut line.
+      std::size_t end = answers_.size();
+      if (c.input == Input::Terminal) {
+        line_end = answers_.find('\n', given);
+        end = line_end == std::string::npos ? answers_.size() : line_end + 1;
+      }
+      ssize_t w = write(input_fd, answers_.data() + given, end - given);
+      if (w > 0) given += static_cast<std::size_t>(w);
+      if ((w < 0 && errno != EAGAIN) || given == answers_.size()) {
+        if (c.input == Input::Pipe) {
+          close(input_fd);
+          input_fd = -1;
+        }
+        if (w < 0 && errno != EAGAIN) given = answers_.size();
+      }
+    }
+    if (out_slot >= 0 && (fds[out_slot].revents & (POLLIN | POLLHUP))) {
+      std::size_t ask = slow ? static_cast<std::size_t>(c.slow_chunk) : sizeof buffer;
+      if (c.output == Output::ReaderGoes) ask = std::min(ask, c.reader_keeps - result.out.size());
+      ssize_t r = read(out_pipe[0], buffer, ask);
+      if (r > 0) result.out.append(buffer, r);
+      if (slow) next_slow_read = Clock::now() + std::chrono::microseconds(c.slow_pause_us);
+      if (r == 0 || (c.output == Output::ReaderGoes && result.out.size() >= c.reader_keeps)) {
+        close(out_pipe[0]);
+        reader_open = false;
+      }
+    }
+    if (err_slot >= 0 && (fds[err_slot].revents & (POLLIN | POLLHUP))) {
+      ssize_t r = read(err_pipe[0], buffer, sizeof buffer);
+      if (r > 0) result.err.append(buffer, r);
+      if (r <= 0) err_open = false;
+    }
+    if (master_slot >= 0 && (fds[master_slot].revents & POLLIN)) {
+      if (read(master, buffer, sizeof buffer) < 0) {
+      }
+    }
+    if (!err_open) {
+      if (waitpid(pid, &wait_status, WNOHANG) == pid) reaped = true;
+    }
+  }
+  result.ended_in_time = Clock::now() < deadline;
+  // What the output pipe still holds, once the program has gone.
+  if (reader_open) {
+    char buffer[65536];
+    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t r; (r = read(out_pipe[0], buffer, sizeof buffer)) > 0;)
+      result.out.append(buffer, r);
+    close(out_pipe[0]);
+  }
+  if (err_open) close(err_pipe[0]);
+  if (input_fd >= 0 && input_fd != master) close(input_fd);
+  if (master >= 0) {
+    termios after{};
+    if (tcgetattr(master, &after) == 0) result.modes_kept = same_modes(before, after);
+    close(master);
+  }
+  if (c.output == Output::StdoutFile || c.output == Output::ForPrintFile)
+    result.out = read_whole(out_path);
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  return result;
+}
+
+// Every line of the error stream is whole: a report line ends in CR CR LF (the text stream
+// adds a CR to its CR LF), a line of a traceback in CR LF; and no report line comes twice.
+std::string error_stream_fault(const std::string& err) {
+  if (err.empty()) return "";
+  if (err.back() != '\n') return "the error stream ends inside a line";
+  std::set<std::string> reports;
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = err.find('\n', at);
+    std::string line = err.substr(at, end - at + 1);
+    at = end + 1;
+    const bool report = line.rfind("forrtl: ", 0) == 0;
+    const std::string ending = report ? "\r\r\n" : "\r\n";
+    if (line.size() < ending.size() ||
+        line.compare(line.size() - ending.size(), ending.size(), ending) != 0)
+      return "a line of the error stream is not whole: " + line;
+    if (report && !reports.insert(line).second) return "a report line comes twice: " + line;
+  }
+  return "";
+}
+
+bool output_fails(Output o) { return o == Output::DevFull || o == Output::ReaderGoes; }
+
+std::string check(const Case& c, const RunResult& r, const std::string& undisturbed) {
+  if (!r.ended_in_time) return "the program did not end within 5 s";
+  if (!r.modes_kept) return "the terminal's modes changed";
+  if (r.out.size() > undisturbed.size() || undisturbed.compare(0, r.out.size(), r.out) != 0)
+    return "the output is not a prefix of the undisturbed dialogue";
+  if (std::string fault = error_stream_fault(r.err); !fault.empty()) return fault;
+  // The status: the signal's own ending; or, when the run had ended (or failed) before it
+  // came or was taken, the undisturbed one (0) or a failed write's (38); or, when it came
+  // before the run-time had taken it over or after it let it go, the signal itself.
+  std::set<int> statuses = {c.sent->status, 0};
+  if (output_fails(c.output)) statuses.insert(38);
+  if (r.signal != 0) {
+    if (r.signal != c.sent->signal_number) return "ended by another signal";
+    return "";
+  }
+  if (!statuses.count(r.status)) return "status " + std::to_string(r.status) + " not allowed";
+  if (r.status == 0 && !output_fails(c.output) && c.sent->status == 0 && r.err.empty() &&
+      r.out != undisturbed)
+    return "a normal end without the whole dialogue";
+  return "";
+}
+
+struct Options {
+  std::string program;
+  double seconds = 120;
+  std::uint64_t seed = 0;
+  bool seed_given = false;
+  long run = -1;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string key = argv[i];
+    if (key == "--program")
+      o.program = argv[i + 1];
+    else if (key == "--seconds")
+      o.seconds = std::atof(argv[i + 1]);
+    else if (key == "--seed")
+      o.seed = std::strtoull(argv[i + 1], nullptr, 10), o.seed_given = true;
+    else if (key == "--run")
+      o.run = std::atol(argv[i + 1]);
+  }
+  if (o.program.empty()) {
+    std::fprintf(stderr,
+                 "usage: ending_stress --program PATH [--seconds N] [--seed S [--run R]]\n");
+    std::exit(2);
+  }
+  if (!o.seed_given) o.seed = std::random_device{}();
+  return o;
+}
+
+std::uint64_t run_seed(std::uint64_t campaign, long run) {
+  std::seed_seq sequence{static_cast<std::uint32_t>(campaign),
+                         static_cast<std::uint32_t>(campaign >> 32),
+                         static_cast<std::uint32_t>(run)};
+  std::uint32_t words[2];
+  sequence.generate(words, words + 2);
+  return (std::uint64_t{words[0]} << 32) | words[1];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parse(argc, argv);
+  char folder_template[] = "/tmp/ending_stress.XXXXXX";
+  if (mkdtemp(folder_template) == nullptr) return 2;
+  const std::string folder = folder_template;
+  Runner runner(options.program, folder);
+
+  // The undisturbed dialogue, for answers from a pipe and from a terminal.
+  std::map<Input, std::string> undisturbed;
+  for (Input input : {Input::Pipe, Input::Terminal}) {
+    Case c{};
+    c.output = Output::StdoutFile;
+    c.input = input;
+    c.sent = &kSignals[0];
+    RunResult r = runner.run(c, false);
+    if (r.status != 0 || !r.err.empty()) {
+      std::fprintf(stderr, "ending_stress: the undisturbed run failed (status %d)\n", r.status);
+      return 2;
+    }
+    undisturbed[input] = r.out;
+  }
+
+  std::printf("ending_stress: campaign seed %llu, %g s\n",
+              static_cast<unsigned long long>(options.seed), options.seconds);
+  const Clock::time_point start = Clock::now();
+  long runs = 0, failures = 0;
+  for (long run = options.run >= 0 ? options.run : 0;; ++run) {
+    if (options.run >= 0 && run > options.run) break;
+    if (options.run < 0 &&
+        std::chrono::duration<double>(Clock::now() - start).count() >= options.seconds)
+      break;
+    const Case c = draw_case(run_seed(options.seed, run));
+    const RunResult r = runner.run(c, true);
+    ++runs;
+    std::string fault = check(c, r, undisturbed[c.input]);
+    if (fault.empty()) continue;
+    ++failures;
+    std::printf(
+        "FAILED run %ld (replay: --seed %llu --run %ld): %s\n  %s\n  status %d signal %d, "
+        "%zu bytes out, err: %s\n",
+        run, static_cast<unsigned long long>(options.seed), run, fault.c_str(), describe(c).c_str(),
+        r.status, r.signal, r.out.size(), r.err.c_str());
+    std::fflush(stdout);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::printf("ending_stress: %ld runs, %ld failures\n", runs, failures);
+  return failures == 0 ? 0 : 1;
+}
