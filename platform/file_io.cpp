@@ -1,10 +1,13 @@
 #include "platform/file_io.h"
 
+#include <limits.h>
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #ifdef JDCONVERT_FUZZ_INPUT
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #endif
@@ -59,6 +62,26 @@ IoResult write_all(Handle handle, const void* bytes, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = ::write(handle, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {false, done, errno};
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return {true, done, 0};
+}
+
+IoResult write_all_unless_stuck(Handle handle, const void* bytes, std::size_t size,
+                                int patience_ms) {
+  const char* p = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    pollfd ready{handle, POLLOUT, 0};
+    const timespec patience{patience_ms / 1000, (patience_ms % 1000) * 1000000L};
+    int polled = ::ppoll(&ready, 1, &patience, nullptr);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0) return {false, done, ETIMEDOUT, true};
+    ssize_t n = ::write(handle, p + done, std::min<std::size_t>(size - done, PIPE_BUF));
     if (n < 0) {
       if (errno == EINTR) continue;
       return {false, done, errno};

@@ -11,6 +11,7 @@ struct IoResult {
   bool ok = false;
   std::size_t count = 0;  // bytes moved
   int error = 0;          // the system's error code when !ok
+  bool stuck = false;     // write_all_unless_stuck gave up on a handle that took nothing
 };
 
 // One read of at most `size` bytes, retried on EINTR. A count of 0 with ok is the end of the file.
@@ -18,6 +19,12 @@ IoResult read_from(Handle handle, void* buffer, std::size_t size);
 
 // Writes every byte, continuing short writes and retrying EINTR, or fails.
 IoResult write_all(Handle handle, const void* bytes, std::size_t size);
+
+// The same for an ending that must not wait for ever: the bytes go in pieces that a pipe
+// takes without waiting once it has room (PIPE_BUF), and when the handle has taken nothing
+// for `patience_ms` the write gives up, failing with ETIMEDOUT (a reader that no longer reads).
+IoResult write_all_unless_stuck(Handle handle, const void* bytes, std::size_t size,
+                                int patience_ms);
 
 #ifdef JDCONVERT_FUZZ_INPUT
 // The fuzz targets' input, in their build only: reads of `handle` take the bytes from memory

@@ -231,6 +231,7 @@ TEST(SecondEnding, WhatComesWhileTheMainThreadEndsLeavesItsStatus) {
 
 // The interrupt began the ending; what the main thread meets while the event's records wait to
 // be written (its end of input, a fault signal) is reported, and the event's status stands.
+// The pipe takes the records when its reader goes on within the second the event waits.
 TEST(SecondEnding, WhatTheMainThreadMeetsWhileAnEventEndsLeavesTheEventsStatus) {
   const struct {
     const char* what;
@@ -250,7 +251,8 @@ TEST(SecondEnding, WhatTheMainThreadMeetsWhileAnEventEndsLeavesTheEventsStatus) 
     RunningProgram program(o);
     ASSERT_TRUE(program.wait_until_waiting_for_input());
     program.signal(SIGINT);
-    ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, "(200)"));  // the event's records
+    // The event's records wait for room in the pipe.
+    ASSERT_TRUE(program.wait_until_asleep_in(SYS_ppoll, "(200)"));
     if (c.fault != 0)
       program.signal(c.fault);
     else
@@ -297,21 +299,38 @@ TEST(EventEnding, RecordsTheMainThreadIsWritingAreWrittenOnce) {
   EXPECT_TRUE(is_prefix_of(written, c.output()));
 }
 
-// The end of the run writes the collected records into a pipe that nobody reads any more:
-// the interrupt still ends the run, with its report and status, and the records are lost.
-TEST(EventEnding, EndsTheRunWhateverTheMainThreadIsBlockedIn) {
-  const Conversation c = one_conversion();
-  RunOptions o = with_a_full_output_pipe();
-  o.input = c.input();
-  o.time_limit_ms = 10000;
-  RunningProgram program(o);
-  ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, ""));
-  program.signal(SIGINT);
-  program.wait_until_ended();  // the time limit fails the test when it never comes
-  RunResult r = program.finish();
-  EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(is_prefix_of(r.out, c.output()));
+// The collected records wait to be written into a pipe that nobody reads any more: by the
+// main thread's end of the run, or by the interrupt's own ending while the main thread waits
+// for an answer. The interrupt still ends the run, with its report and status, and the
+// records that the pipe does not take are lost.
+TEST(EventEnding, EndsTheRunWhateverWaitsForTheOutput) {
+  const struct {
+    const char* what;
+    std::string input;
+    bool input_stays_open;
+  } cases[] = {
+      {"the main thread's last write", one_conversion().input(), false},
+      {"the event's own write", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o = with_a_full_output_pipe();
+    o.input = c.input;
+    o.input_stays_open = c.input_stays_open;
+    o.time_limit_ms = 10000;
+    RunningProgram program(o);
+    if (c.input_stays_open) {
+      ASSERT_TRUE(program.wait_until_waiting_for_input());
+    } else {
+      ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, ""));
+    }
+    program.signal(SIGINT);
+    program.wait_until_ended();  // the time limit fails the test when it never comes
+    RunResult r = program.finish();
+    EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(is_prefix_of(r.out, one_conversion().output()));
+  }
 }
 
 // A log file that cannot be opened at once (a FIFO without a reader) is skipped: the report

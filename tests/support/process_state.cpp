@@ -23,6 +23,7 @@ constexpr int kEmulatorThreads = 1;
 long as_seen_in_proc(long system_call) {
   if (system_call == SYS_read) return JDCONVERT_EMULATED_SYS_READ;
   if (system_call == SYS_write) return JDCONVERT_EMULATED_SYS_WRITE;
+  if (system_call == SYS_ppoll) return JDCONVERT_EMULATED_SYS_PPOLL;
   return -2;  // no number known: never seen
 }
 #else
