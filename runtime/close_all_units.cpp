@@ -12,13 +12,14 @@ namespace {
 std::atomic<bool> g_units_connected{false};
 UnitsClosers g_closers;  // set once, by the main thread, before the flag
 
-void close_units_with(void (*closer)()) {
+void close_units_with(void (*UnitsClosers::*closer)()) {
   // The run-time keeps no counts of floating-point exceptions here, so the end of the run
   // has no summary to write.
   // The thread that began ending the process first closes the units; a later ending on the
   // other thread leaves them to it.
   if (!platform::claim_process_ending()) return;
-  if (g_units_connected.exchange(false) && closer != nullptr) closer();
+  // The closers are read once the flag is seen: the main thread set them before it.
+  if (g_units_connected.exchange(false)) (g_closers.*closer)();
   release_exception_report_state();
 }
 
@@ -33,8 +34,10 @@ bool units_connected() { return g_units_connected.load(); }
 
 void forget_units_connected() { g_units_connected.store(false); }
 
-void close_all_units() { close_units_with(g_closers.on_main_thread); }
+void close_all_units() { close_units_with(&UnitsClosers::on_main_thread); }
 
-void close_all_units_beside_main_thread() { close_units_with(g_closers.beside_main_thread); }
+void close_all_units_beside_main_thread() {
+  close_units_with(&UnitsClosers::beside_main_thread);
+}
 
 }  // namespace jd

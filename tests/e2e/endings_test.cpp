@@ -358,37 +358,36 @@ TEST(EventEnding, ALogFileWithoutReaderIsSkipped) {
 // Control-C is reported however the process is limited: with a stack limit far larger than
 // the address space (the events' thread has a stack of its own size), and with no thread to
 // be had at all (the event is then taken in a handler, on the thread it interrupts).
-TEST(EventEnding, IsReportedUnderTightLimits) {
-  const struct {
-    const char* what;
-    std::uint64_t stack, address_space, processes;
-  } cases[] = {
-      {"a stack limit of 256 MiB in 200,000 KiB", std::uint64_t{256} << 20, 200000ULL << 10, 0},
-      {"no thread allowed", 0, 0, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.address_space != 0 && memory_is_instrumented())
-      GTEST_SKIP() << "the sanitizers' shadow memory does not fit in such an address space";
-    if (c.processes != 0 && !can_run_unprivileged())
-      GTEST_SKIP() << "a limit on threads binds an unprivileged user only, and none is here";
-    RunOptions o;
-    o.input_stays_open = true;
-    o.stack_limit = c.stack;
-    o.address_space_limit = c.address_space;
-    o.process_limit = c.processes;
-    o.unprivileged = c.processes != 0;
-    RunningProgram program(o);
-    // Without the events' thread, the main thread is the only one.
-    ASSERT_TRUE(
-        program.watch_until([&] { return main_thread_sleeps_in(program.pid(), SYS_read); }));
-    program.signal(SIGINT);
-    program.wait_until_ended();
-    RunResult r = program.finish();
-    EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.signal, 0);
-  }
+void expect_control_c_reported_under(const RunOptions& limited) {
+  RunOptions o = limited;
+  o.input_stays_open = true;
+  RunningProgram program(o);
+  // Without the events' thread, the main thread is the only one.
+  ASSERT_TRUE(program.watch_until([&] { return main_thread_sleeps_in(program.pid(), SYS_read); }));
+  program.signal(SIGINT);
+  program.wait_until_ended();
+  RunResult r = program.finish();
+  EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.signal, 0);
+}
+
+TEST(EventEnding, IsReportedWithAStackLimitLargerThanTheAddressSpace) {
+  if (memory_is_instrumented())
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit in such an address space";
+  RunOptions o;
+  o.stack_limit = std::uint64_t{256} << 20;
+  o.address_space_limit = std::uint64_t{200000} << 10;
+  expect_control_c_reported_under(o);
+}
+
+TEST(EventEnding, IsReportedWithoutItsThread) {
+  if (!can_run_unprivileged())
+    GTEST_SKIP() << "a limit on threads binds an unprivileged user only, and none is here";
+  RunOptions o;
+  o.process_limit = 1;
+  o.unprivileged = true;
+  expect_control_c_reported_under(o);
 }
 
 }  // namespace

@@ -105,16 +105,22 @@ class Fault : public ::testing::TestWithParam<FaultCase> {
  protected:
   RunResult run(std::map<std::string, std::string> environment = {}) {
     RunResult r = run_fault(GetParam().which, std::move(environment));
-    if (r.out.find("no-trap") != std::string::npos) skipped_ = true;
+    if (r.out.find("no-trap") != std::string::npos) why_skipped_ = "this machine does not trap it";
+#if defined(__SANITIZE_THREAD__)
+    // The sanitizer's own handling of the signal touches memory before the program's handler
+    // can turn the check off, and traps again.
+    if (std::string(GetParam().which) == "misaligned")
+      why_skipped_ = "ThreadSanitizer's signal handling trips the alignment check itself";
+#endif
     return r;
   }
   bool breakpoint() const { return std::string(GetParam().which) == "breakpoint"; }
   std::string report_line() const { return std::string(GetParam().line) + "\r\r\n"; }
-  bool skipped_ = false;
+  std::string why_skipped_;
 };
 
 #define SKIP_WHEN_NOT_TRAPPED() \
-  if (skipped_) GTEST_SKIP() << "this machine does not trap " << GetParam().which
+  if (!why_skipped_.empty()) GTEST_SKIP() << GetParam().which << ": " << why_skipped_
 
 TEST_P(Fault, IsReportedWithATracebackFromTheFaultingInstruction) {
   RunResult r = run();

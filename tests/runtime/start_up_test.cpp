@@ -58,8 +58,8 @@ struct DialogsCase {
 class NoErrorDialogs : public ::testing::TestWithParam<DialogsCase> {};
 
 TEST_P(NoErrorDialogs, SetsTheCoreFileLimitToZeroOnlyWhenOn) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer sets the core-file limit of the program to 0 itself";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers set the core-file limit of the program to 0 themselves";
 #endif
   rlimit saved{};
   getrlimit(RLIMIT_CORE, &saved);

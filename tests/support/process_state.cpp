@@ -31,9 +31,14 @@ constexpr int kEmulatorThreads = 0;
 long as_seen_in_proc(long system_call) { return system_call; }
 #endif
 
+// A /proc file, or nothing when its task has gone meanwhile (reading it then fails, ESRCH).
 std::string contents(const std::string& path) {
-  std::ifstream file(path);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  try {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return "";
+  }
 }
 
 // The state letter of a /proc stat file ('?' when it cannot be read).
@@ -70,9 +75,17 @@ std::vector<std::string> threads_of(pid_t pid) {
 
 }  // namespace
 
+// ThreadSanitizer's run-time starts a thread of its own in every program it is built into.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSanitizerThreads = 1;
+#else
+constexpr int kSanitizerThreads = 0;
+#endif
+
 int thread_count(pid_t pid) {
   int threads = static_cast<int>(threads_of(pid).size());
-  return threads > kEmulatorThreads ? threads - kEmulatorThreads : threads;
+  const int foreign = kEmulatorThreads + kSanitizerThreads;
+  return threads > foreign ? threads - foreign : threads;
 }
 
 char main_thread_state(pid_t pid) { return state_in(proc(pid) + "/stat"); }
