@@ -14,7 +14,7 @@ std::atomic<pid_t> g_owner{0};
 // How long the event's thread leaves the main thread to end the process it began ending:
 // long enough for a write that still goes on to finish, short enough that control-C ends
 // the run within a second.
-constexpr timespec kOwnersTime{0, 750 * 1000 * 1000};
+constexpr timespec kOwnersTime{0, 750L * 1000 * 1000};
 
 }  // namespace
 
