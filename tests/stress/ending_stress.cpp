@@ -180,6 +180,7 @@ RunResult Runner::run(const Case& c, bool disturb) {
   if (c.buffered) environment.push_back("FORT_BUFFERED=yes");
   if (c.output == Output::ForPrintFile) environment.push_back("FOR_PRINT=" + out_path);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
@@ -366,7 +367,7 @@ std::string check(const Case& c, const RunResult& r, const std::string& undistur
     if (r.signal != c.sent->signal_number) return "ended by another signal";
     return "";
   }
-  if (!statuses.count(r.status)) return "status " + std::to_string(r.status) + " not allowed";
+  if (!statuses.contains(r.status)) return "status " + std::to_string(r.status) + " not allowed";
   if (r.status == 0 && !output_fails(c.output) && c.sent->status == 0 && r.err.empty() &&
       r.out != undisturbed)
     return "a normal end without the whole dialogue";
