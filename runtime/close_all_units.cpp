@@ -11,6 +11,10 @@ namespace {
 // Set while units are connected: the units-connected flag and the work that closes them.
 std::atomic<bool> g_units_connected{false};
 UnitsClosers g_closers;  // set once, by the main thread, before the flag
+// Set by the first closing of the units: a unit that the main thread connects later (its
+// first read, while an event's ending runs) is not closed by a second pass, which would find
+// the first one's records taken.
+std::atomic<bool> g_units_closed{false};
 
 void close_units_with(void (*UnitsClosers::*closer)()) {
   // The run-time keeps no counts of floating-point exceptions here, so the end of the run
@@ -19,7 +23,7 @@ void close_units_with(void (*UnitsClosers::*closer)()) {
   // other thread leaves them to it.
   if (!platform::claim_process_ending()) return;
   // The closers are read once the flag is seen: the main thread set them before it.
-  if (g_units_connected.exchange(false)) (g_closers.*closer)();
+  if (!g_units_closed.exchange(true) && g_units_connected.exchange(false)) (g_closers.*closer)();
   release_exception_report_state();
 }
 
@@ -32,7 +36,10 @@ void note_units_connected(UnitsClosers closers) {
 
 bool units_connected() { return g_units_connected.load(); }
 
-void forget_units_connected() { g_units_connected.store(false); }
+void forget_units_connected() {
+  g_units_connected.store(false);
+  g_units_closed.store(false);
+}
 
 void close_all_units() { close_units_with(&UnitsClosers::on_main_thread); }
 

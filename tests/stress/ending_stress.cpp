@@ -417,6 +417,9 @@ std::uint64_t run_seed(std::uint64_t campaign, long run) {
 
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
+  // A program that ends before it has read every answer leaves the answers' pipe without a
+  // reader: the driver's write then fails, it must not end the driver.
+  signal(SIGPIPE, SIG_IGN);
   char folder_template[] = "/tmp/ending_stress.XXXXXX";
   if (mkdtemp(folder_template) == nullptr) return 2;
   const std::string folder = folder_template;
