@@ -40,14 +40,20 @@ std::string parent_of(const std::string& path) {
 }
 
 std::string joined(const std::string& directory, const std::string& part) {
-  return directory == "/" ? "/" + part : directory + "/" + part;
+  std::string path = directory;
+  if (path.back() != '/') path.push_back('/');
+  path.append(part);
+  return path;
 }
 
 // This process's folder of descriptors: /proc/<pid>/fd, or a thread's /proc/<pid>/task/<tid>/fd.
 bool own_descriptor_folder(const std::string& folder) {
-  const std::string process = "/proc/" + std::to_string(::getpid());
-  if (folder == process + "/fd") return true;
-  const std::string tasks = process + "/task/";
+  std::string process = "/proc/";
+  process.append(std::to_string(::getpid()));
+  if (folder.size() == process.size() + 3 && folder.starts_with(process) && folder.ends_with("/fd"))
+    return true;
+  std::string tasks = process;
+  tasks.append("/task/");
   return folder.size() > tasks.size() + 3 && folder.compare(0, tasks.size(), tasks) == 0 &&
          folder.compare(folder.size() - 3, 3, "/fd") == 0 &&
          folder.find('/', tasks.size()) == folder.size() - 3;
@@ -94,7 +100,7 @@ bool reaches_descriptor_not_open(const std::string& name) {
     ssize_t length = ::readlink(next.c_str(), target, sizeof target);
     if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return false;
     std::string_view link(target, static_cast<std::size_t>(length));
-    if (link[0] == '/') resolved = "/";
+    if (link[0] == '/') resolved.assign(1, '/');
     std::deque<std::string> more = components_of(link);
     left.insert(left.begin(), more.begin(), more.end());
   }
