@@ -78,11 +78,15 @@ TEST_P(NoErrorDialogs, SetsTheCoreFileLimitToZeroOnlyWhenOn) {
   EXPECT_EQ(r.exit_status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NoErrorDialogs,
-                         ::testing::Values(DialogsCase{"y", true}, DialogsCase{"True", true},
-                                           DialogsCase{"1", true}, DialogsCase{"007", true},
-                                           DialogsCase{"0", false}, DialogsCase{"no", false},
-                                           DialogsCase{"", false}, DialogsCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, NoErrorDialogs,
+    ::testing::Values(DialogsCase{"y", true}, DialogsCase{"True", true}, DialogsCase{"1", true},
+                      DialogsCase{"007", true}, DialogsCase{"0", false}, DialogsCase{"no", false},
+                      DialogsCase{"", false}, DialogsCase{nullptr, false}),
+    [](const auto& info) {
+      const char* value = info.param.value;
+      return std::string(value == nullptr ? "unset" : *value == '\0' ? "empty" : value);
+    });
 
 TEST(DivisionCheck, ACorrectDivisionLeavesNoRemainder) {
   EXPECT_EQ(jd::division_remainder(4195835.0, 3145727.0), 0.0);
