@@ -87,14 +87,15 @@ TEST(Reproducible, TheReleaseTarballIsTheSameBytesEveryTime) {
   std::string bytes = read_file(first + tarball);
   ASSERT_FALSE(bytes.empty());
   EXPECT_TRUE(bytes == read_file(second + tarball)) << "the two tarballs differ";
-  // Everything a build needs: the sources, the tests with their data, the packaging.
+  // Everything a build and the tests need, with the tests' data; not the Debian packaging,
+  // which comes with the source package.
   RunResult listed = run_tool(required_tool("tar"), {"-tzf", first + tarball});
   ASSERT_EQ(listed.exit_status, 0) << listed.err;
   const std::string top = std::string("jdconvert-") + JDCONVERT_VERSION + "/";
-  for (const char* file :
-       {"CMakeLists.txt", "Makefile", "main.cpp", "LICENSE", "NEWS.md", "man/it/jdconvert.1",
-        "tests/data/number-corpus/LICENSE", "debian/control", "debian/rules"})
+  for (const char* file : {"CMakeLists.txt", "Makefile", "main.cpp", "LICENSE", "NEWS.md",
+                           "man/it/jdconvert.1", "tests/data/number-corpus/LICENSE"})
     EXPECT_NE(listed.out.find("\n" + top + file + "\n"), std::string::npos) << file;
+  EXPECT_EQ(listed.out.find("\n" + top + "debian/"), std::string::npos) << listed.out;
 }
 
 }  // namespace
