@@ -182,8 +182,11 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
   // The sources as they are, without the maintainer of this build, and without what the
   // build left.
   write_file(source + "/" + tree + "/debian/control", read_file(source_file("debian/control")));
+  // Cleaned for the architecture it was built for (a cross build's folder is that one's).
   RunResult clean =
-      run_slow_tool(source + "/" + tree + "/debian/rules", {"clean"}, source + "/" + tree);
+      run_slow_tool(required_tool("dpkg-architecture"),
+                    {std::string("-a") + JDCONVERT_DEB_ARCHITECTURE, "-c", "debian/rules", "clean"},
+                    source + "/" + tree);
   ASSERT_EQ(clean.exit_status, 0) << clean.out;
   RunResult orig = run_tool(
       required_tool("tar"),
