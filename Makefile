@@ -1,8 +1,11 @@
 # jdconvert's make targets; `make help` lists them. Each target first has scripts/install-deps
-# check what it needs (and install it, as root); nothing else touches the system.
+# check what it needs (and install it, as root, after saying what it does); nothing else
+# touches the system. NO_INSTALL_DEPS=1 leaves the packages to you: install-deps then only
+# names what is missing.
 #
 # Two kinds of build directory:
-#   $(RELEASE_BUILD)  the program as users build it (run, build, install, uninstall, package):
+#   $(RELEASE_BUILD)  the program as users build it (run, build, install, uninstall; package
+#                     puts the Debian package there, built through debian/ from a copy of the tree):
 #                     optimised and hardened, CXXFLAGS and LDFLAGS from the environment honoured
 #                     on the first configure, warnings not fatal, no tests (no GoogleTest needed)
 #   $(BUILD), $(ASAN_BUILD)  the project's own builds (test, lint, differential, exhaustive):
@@ -13,8 +16,11 @@ RELEASE_BUILD ?= build-release
 JOBS          ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS   ?=
 PREFIX        ?= /usr/local
-# The package's maintainer: `make package MAINTAINER="Name <address>"`.
+# The package's maintainer in one `make package MAINTAINER="Name <address>"`; never kept.
 MAINTAINER    ?=
+export MAINTAINER NO_INSTALL_DEPS
+# The version of the sources, for make dist and make orig.
+VERSION       := $(shell sed -n 's/^project.jdconvert VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 
 # The Debian architecture the program is built for: `make build ARCH=arm64` and
 # `make package ARCH=arm64` cross-build for 64-bit ARM, in $(RELEASE_BUILD)-arm64.
@@ -28,15 +34,15 @@ $(error ARCH=$(ARCH): the program cross-builds for arm64 only)
 endif
 RELEASE_BUILD := $(RELEASE_BUILD)-arm64
 RELEASE_FLAGS := $(ARM64_TOOLCHAIN)
-DEPS_GROUP    := arm64
+DEPS_GROUP    := cross-arm64
 else
 RELEASE_FLAGS :=
 DEPS_GROUP    :=
 endif
 
-.PHONY: all help run build install uninstall package test configure-tests build-tests build-asan \
-        arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint lint-format \
-        lint-tidy lint-layers tsan stress
+.PHONY: all help run build install uninstall package dist orig test configure-tests build-tests \
+        build-asan arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint \
+        lint-format lint-tidy lint-layers tsan stress
 
 all: build
 
@@ -45,15 +51,18 @@ help:
 	@echo 'make build        build the program ($(RELEASE_BUILD)/jdconvert), without the tests'
 	@echo 'make install      install the program and its manual pages under PREFIX ($(PREFIX))'
 	@echo 'make uninstall    remove what the last `make install` installed'
-	@echo 'make package      build the Debian package $(RELEASE_BUILD)/jdconvert_<version>_<arch>.deb'
-	@echo '                  (MAINTAINER="Name <address>" names its maintainer)'
-	@echo '                  (ARCH=arm64: for 64-bit ARM, $(RELEASE_BUILD)-arm64/jdconvert_<version>_arm64.deb)'
+	@echo 'make package      build the Debian package through debian/, in $(RELEASE_BUILD)/:'
+	@echo '                  jdconvert_<version>-<revision>_<arch>.deb and its -dbgsym package'
+	@echo '                  (MAINTAINER="Name <address>" names its maintainer in that one build)'
+	@echo '                  (ARCH=arm64: cross-built for 64-bit ARM, in build-release-arm64/)'
+	@echo 'make dist         the release tarball jdconvert-$(VERSION).tar.gz of the last commit'
+	@echo 'make orig         the same bytes as ../jdconvert_$(VERSION).orig.tar.gz, for dpkg-buildpackage'
 	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
-	@echo 'make tsan         build the tests under ThreadSanitizer and run the unit and end-to-end ones'
-	@echo 'make stress       randomized endings of the real program for STRESS_SECONDS (default 120)'
-	@echo '                  (STRESS_SEED=N replays a run)'
+	@echo 'make tsan         the unit and end-to-end tests under ThreadSanitizer'
+	@echo 'make stress       randomized runs of the real program'"'"'s endings, for STRESS_SECONDS'
+	@echo '                  (default 120); each failing run prints its seed, which replays it'
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
-	@echo 'make lint         clang-format and clang-tidy over the code'
+	@echo 'make lint         clang-format, clang-tidy, and the layer check (scripts/check-layers)'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
 	@echo 'make fuzz-long    each fuzz target until it has run FUZZ_RUNS inputs (default 10^7)'
 	@echo 'make coverage     the tests in a coverage build, and the lines and branches they ran'
@@ -73,22 +82,39 @@ build: $(RELEASE_BUILD)/Makefile
 	@scripts/install-deps build $(DEPS_GROUP)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target jdconvert
 
-# Starts the program attached to this terminal.
-run: build
+# Starts the program attached to this terminal. The build's progress goes to the standard
+# error, so that `make run < answers | ...` pipes the program's output alone.
+run:
+	@$(MAKE) --no-print-directory build >&2
 	@$(RELEASE_BUILD)/jdconvert
 
 # `make install PREFIX=...` puts the program in $(PREFIX)/bin and its manual pages in
 # $(PREFIX)/share/man/man1 and $(PREFIX)/share/man/it/man1.
+# Run as root (`sudo make install`) in a tree that is not root's, what it makes in the build
+# directory (install_manifest.txt, or the whole build) is given back to the tree's owner, so
+# that a later `make install PREFIX=$$HOME/.local` or `make uninstall` works as that user.
 install: build
 	cmake --install $(RELEASE_BUILD) --prefix $(PREFIX)
+	@if [ "$$(id -u)" -eq 0 ] && [ "$$(stat -c %u .)" -ne 0 ]; then \
+	  chown -R --reference=. $(RELEASE_BUILD); fi
 
 uninstall:
 	cmake -DMANIFEST=$(RELEASE_BUILD)/install_manifest.txt -P cmake/uninstall.cmake
 
-package: $(RELEASE_BUILD)/Makefile
+# The one way the package is built: dpkg-buildpackage with debian/, on a copy of the tree in
+# $(RELEASE_BUILD)/source (scripts/package says more).
+package:
 	@scripts/install-deps package $(DEPS_GROUP)
-	$(if $(MAINTAINER),cmake -S . -B $(RELEASE_BUILD) "-DJDCONVERT_MAINTAINER=$(MAINTAINER)")
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target deb
+	JOBS=$(JOBS) scripts/package $(RELEASE_BUILD) $(ARCH)
+
+# The release tarball: every file of the last commit, under jdconvert-<version>/, dated by that
+# commit, so that the same commit gives the same bytes. Uncommitted changes are not in it.
+dist:
+	scripts/dist jdconvert-$(VERSION).tar.gz
+
+# The release tarball where dpkg-buildpackage looks for it (debian/README.source).
+orig:
+	scripts/dist ../jdconvert_$(VERSION).orig.tar.gz
 
 # --- The project's own builds ---------------------------------------------------------------
 
@@ -114,10 +140,13 @@ $(ASAN_BUILD)/Makefile:
 build-asan: $(ASAN_BUILD)/Makefile
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Every test, in the plain build and again under AddressSanitizer and UBSan.
+# Every test, in the plain build and again under AddressSanitizer and UBSan. A skipped test
+# is named after each run, with its reason.
 test: build-tests build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  cd $(CURDIR) && scripts/skipped-tests $(BUILD) && exit $$status
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  cd $(CURDIR) && scripts/skipped-tests $(ASAN_BUILD) && exit $$status
 
 # The unit and end-to-end tests again in a ThreadSanitizer build of their own: the main thread
 # and the console events' thread share the units, the terminal and the ending. Any report of

@@ -18,5 +18,8 @@ set(CMAKE_CXX_COMPILER ${JDCONVERT_TARGET_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${JDCONVERT_TARGET_TRIPLET})
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${JDCONVERT_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 
-find_program(JDCONVERT_QEMU qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${JDCONVERT_QEMU})
+# The tests need qemu (make arm64 installs it); the program alone (make build ARCH=arm64) does not.
+find_program(JDCONVERT_QEMU qemu-aarch64)
+if(JDCONVERT_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${JDCONVERT_QEMU})
+endif()

@@ -14,7 +14,9 @@
 namespace jd {
 namespace {
 
-// Apostrophes in place of accents, as in the dialogue: the text reads alike on every terminal.
+// Apostrophes in place of accents, as in the dialogue: the program never learns the
+// terminal's character set, and a UTF-8 accented letter on a terminal of another set would
+// show as two wrong characters; an apostrophe reads alike on every terminal.
 constexpr std::string_view kHelp =
     "Uso: jdconvert [--help | --version]\n"
     "\n"
@@ -22,28 +24,32 @@ constexpr std::string_view kHelp =
     "e stampa il giorno giuliano di quell'istante. Le date prima del 15 ottobre\n"
     "1582 sono del calendario giuliano, le altre del calendario gregoriano.\n"
     "Le risposte, una per riga, vengono dallo standard input: un terminale,\n"
-    "un file o una pipe. Ogni altro argomento viene ignorato.\n"
+    "un file o una pipe. Con qualsiasi altro argomento, o con piu' argomenti,\n"
+    "il programma li ignora e comincia il dialogo.\n"
     "\n"
-    "Variabili d'ambiente:\n"
-    "  FOR_READ                        file o dispositivo delle risposte\n"
-    "  FOR_PRINT                       file o dispositivo del dialogo\n"
+    "Variabili d'ambiente con il nome di un file o di un dispositivo:\n"
+    "  FOR_READ                        le risposte\n"
+    "  FOR_PRINT                       il dialogo\n"
+    "  FOR_DIAGNOSTIC_LOG_FILE         file su cui accodare le segnalazioni\n"
+    "  FORT0                           file su cui accodare il flusso degli errori\n"
+    "\n"
+    "Interruttori, attivi quando il valore comincia per t, T, y o Y, o e' fatto\n"
+    "solo di cifre decimali non tutte zero (1, 007; non -1, +1, 2.5, no, on):\n"
     "  FORT_BUFFERED                   il dialogo raccolto in un buffer\n"
-    "  FOR_DIAGNOSTIC_LOG_FILE         file a cui aggiungere i rapporti di errore\n"
-    "  FOR_DISABLE_DIAGNOSTIC_DISPLAY  nessun rapporto sullo standard error\n"
-    "  FORT0                           file a cui aggiungere lo standard error\n"
-    "  FOR_DISABLE_STACK_TRACE         i rapporti senza traceback\n"
+    "  FOR_DISABLE_DIAGNOSTIC_DISPLAY  nessuna segnalazione sullo standard error\n"
+    "  FOR_DISABLE_STACK_TRACE         le segnalazioni senza traceback\n"
     "  FOR_ENABLE_VERBOSE_STACK_TRACE  un traceback dettagliato\n"
-    "  FOR_GENERATE_DEBUG_EXCEPTION    un errore grave diventa la condizione 169\n"
-    "  mulqa_dump_flag                 fine anomala (stato 3) dopo un errore grave\n"
+    "  FOR_GENERATE_DEBUG_EXCEPTION    ogni condizione grave diventa la 169\n"
+    "  mulqa_dump_flag                 fine anomala (stato 3) dopo ogni\n"
+    "                                  condizione grave\n"
     "  vexlor_dump_flag                come mulqa_dump_flag\n"
     "  FOR__IS_DEBUGGER_PRESENT        un'interruzione per il debugger\n"
     "  FOR_IGNORE_EXCEPTIONS           eccezioni del programma lasciate al sistema\n"
     "  FOR_NOERROR_DIALOGS             nessun core dump dopo un arresto anomalo\n"
-    "  FOR_RUN_FLAWED_PROCESSOR        avvio anche se il processore divide male\n"
-    "Gli interruttori sono attivi quando il valore comincia per t, T, y o Y,\n"
-    "o e' un numero diverso da zero.\n"
+    "  FOR_RUN_FLAWED_PROCESSOR        avvio anche se il processore non supera il\n"
+    "                                  controllo della divisione\n"
     "\n"
-    "Il manuale completo: man jdconvert\n";
+    "Il manuale completo: man jdconvert (in italiano: man -L it jdconvert)\n";
 
 constexpr std::string_view kVersion = "jdconvert " JDCONVERT_VERSION "\n";
 

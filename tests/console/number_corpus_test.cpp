@@ -1,5 +1,5 @@
-// Every decimal string of the shared number corpus, read as a double and as a single,
-// gives the bits that independent parsers agreed on.
+// Every decimal string of the number corpus (tests/data/number-corpus), read as a double and
+// as a single, gives the bits that independent parsers agreed on.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -61,8 +61,7 @@ std::string describe(const std::string& text, const char* type, RuntimeCondition
 
 TEST(NumberCorpus, EveryStringGivesTheListedSingleAndDouble) {
   const fs::path directory = corpus_directory();
-  if (!fs::is_directory(directory))
-    GTEST_SKIP() << "the number corpus is not at " << directory << "; nothing to compare with";
+  ASSERT_TRUE(fs::is_directory(directory)) << "the number corpus is not at " << directory;
 
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(directory))

@@ -25,7 +25,12 @@ using test::InputUnit;
 
 enum class Source { FileByChunks, FileAsStandardInput, PipeByChunks, PipeAsStandardInput };
 
+constexpr const char* kSourceNames[] = {"FileByChunks", "FileAsStandardInput", "PipeByChunks",
+                                        "PipeAsStandardInput"};
+void PrintTo(Source source, std::ostream* os) { *os << kSourceNames[static_cast<int>(source)]; }
+
 struct RecordsCase {
+  const char* name;
   std::string input;
   std::vector<std::string> records;  // then the end of the file
 };
@@ -55,15 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(Source::FileByChunks, Source::FileAsStandardInput, Source::PipeByChunks,
                           Source::PipeAsStandardInput),
-        ::testing::Values(
-            RecordsCase{"12\r\n34\n", {"12", "34"}},
-            RecordsCase{"12\r\r\n", {"12\r"}},      // one CR only is dropped
-            RecordsCase{"12\r34\r\n", {"12\r34"}},  // a lone CR is an ordinary byte
-            RecordsCase{"last", {"last"}},          // a last line without LF is a record
-            RecordsCase{"a\r\nlast\r", {"a", "last"}}, RecordsCase{"\n\r\n\n", {"", "", ""}},
-            RecordsCase{"12\x1A\r\n\x1A\x1A\n", {"12\x1A", "\x1A\x1A"}},
-            RecordsCase{"12\r\n\x1A\r\n34\r\n", {"12"}},  // control-Z alone ends the input
-            RecordsCase{"12\n\x1A", {"12"}}, RecordsCase{"", {}})));
+        ::testing::Values(RecordsCase{"cr_lf_and_lf", "12\r\n34\n", {"12", "34"}},
+                          RecordsCase{"two_crs", "12\r\r\n", {"12\r"}},  // one CR only is dropped
+                          RecordsCase{"lone_cr", "12\r34\r\n", {"12\r34"}},  // an ordinary byte
+                          RecordsCase{"last_without_lf", "last", {"last"}},  // still a record
+                          RecordsCase{"last_with_cr_only", "a\r\nlast\r", {"a", "last"}},
+                          RecordsCase{"empty_lines", "\n\r\n\n", {"", "", ""}},
+                          RecordsCase{
+                              "control_z_in_lines", "12\x1A\r\n\x1A\x1A\n", {"12\x1A", "\x1A\x1A"}},
+                          RecordsCase{"control_z_alone_ends", "12\r\n\x1A\r\n34\r\n", {"12"}},
+                          RecordsCase{"control_z_at_the_end", "12\n\x1A", {"12"}},
+                          RecordsCase{"empty_input", "", {}})),
+    [](const auto& info) {
+      return std::string(kSourceNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
+             std::get<1>(info.param).name;
+    });
 
 TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
   int fds[2];

@@ -34,7 +34,8 @@ TEST(Arguments, HelpTellsWhatTheProgramDoesItsVariablesAndWhereTheManualIs) {
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Uso: jdconvert")) << help.out;
   EXPECT_NE(help.out.find("giorno giuliano"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find("man jdconvert\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("man jdconvert (in italiano: man -L it jdconvert)\n"), std::string::npos)
+      << help.out;
   for (const char* variable :
        {"FOR_READ", "FOR_PRINT", "FORT_BUFFERED", "FOR_DIAGNOSTIC_LOG_FILE",
         "FOR_DISABLE_DIAGNOSTIC_DISPLAY", "FORT0", "FOR_DISABLE_STACK_TRACE",

@@ -1,5 +1,7 @@
-// The Debian package that `make package` gives, made by scripts/build-deb from the program
-// under test, and judged as Debian judges a package: its contents, lintian, hardening-check.
+// The Debian package that `make package` gives, built through debian/ by scripts/package from
+// a copy of the sources (the test package_build builds it into JDCONVERT_PACKAGE_FOLDER), and
+// judged as Debian judges a package: its contents, lintian on the .deb, the .changes and the
+// source package, hardening-check.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,16 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMaintainer = "Package Tester <tester@jdconvert.example.org>";
+const std::string kMaintainer = JDCONVERT_PACKAGE_MAINTAINER;
+const std::string kFolder = JDCONVERT_PACKAGE_FOLDER;
 
 std::string source_file(const std::string& name) {
   return std::string(JDCONVERT_SOURCE_DIR) + "/" + name;
 }
 
-RunResult build_deb(const std::string& output, const std::string& maintainer) {
-  return run_slow_tool(source_file("scripts/build-deb"),
-                       {build_directory(), output, JDCONVERT_VERSION, maintainer},
-                       build_directory());
+// scripts/package, as `make package MAINTAINER=...` runs it, for this build's architecture.
+RunResult package(const std::string& output, const std::string& maintainer) {
+  return run_slow_tool(source_file("scripts/package"), {output, JDCONVERT_DEB_ARCHITECTURE}, output,
+                       {{"MAINTAINER", maintainer}, {"JOBS", "2"}});
+}
+
+// A field of debian/changelog's last entry.
+std::string changelog_field(const std::string& name) {
+  RunResult r = run_tool(required_tool("dpkg-parsechangelog"),
+                         {"-l", source_file("debian/changelog"), "-S", name});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  return first_line(r.out);
 }
 
 // Whether a Depends field names a package (with or without a version condition).
@@ -56,18 +67,17 @@ std::string lines_starting_with(const std::string& text, const std::vector<std::
   return found;
 }
 
-// One package for the whole suite, built once and unpacked into `root`.
+// The package that package_build made, unpacked into `root`.
 class Package : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<ScratchDirectory>();
     dpkg_deb_ = required_tool("dpkg-deb");
-    if (dpkg_deb_.empty()) return;
-    RunResult made = build_deb(scratch_->path, kMaintainer);
-    build_log_ = made.out;
-    if (made.exit_status != 0) return;
-    for (const auto& entry : fs::directory_iterator(scratch_->path))
-      if (entry.path().extension() == ".deb") debs_.push_back(entry.path());
+    if (dpkg_deb_.empty() || !fs::is_directory(kFolder)) return;
+    for (const auto& entry : fs::directory_iterator(kFolder))
+      if (entry.path().extension() == ".deb" &&
+          !entry.path().filename().string().starts_with("jdconvert-dbgsym_"))
+        debs_.push_back(entry.path());
     if (debs_.size() != 1) return;
     deb_ = debs_.front().string();
     root_ = scratch_->path + "/root";
@@ -77,7 +87,7 @@ class Package : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(dpkg_deb_.empty());
-    ASSERT_EQ(debs_.size(), 1u) << "scripts/build-deb:\n" << build_log_;
+    ASSERT_EQ(debs_.size(), 1u) << "no package in " << kFolder << " (the test package_build)";
     ASSERT_FALSE(root_.empty()) << "dpkg-deb -x failed on " << deb_;
   }
 
@@ -94,48 +104,60 @@ class Package : public ::testing::Test {
   }
 
   static inline std::unique_ptr<ScratchDirectory> scratch_;
-  static inline std::string dpkg_deb_, build_log_, deb_, root_;
+  static inline std::string dpkg_deb_, deb_, root_;
   static inline std::vector<fs::path> debs_;
 };
 
 TEST_F(Package, NamesTheProgramItsVersionMaintainerAndTheLibrariesItLinks) {
+  const std::string version = changelog_field("Version");
+  // The upstream part of the package's version is the project's: a new version of the
+  // project needs a new entry in debian/changelog (and in NEWS.md).
+  EXPECT_EQ(version.substr(0, version.rfind('-')), JDCONVERT_VERSION) << version;
+  EXPECT_TRUE(read_file(source_file("NEWS.md")).find(std::string("\n## ") + JDCONVERT_VERSION) !=
+              std::string::npos)
+      << "NEWS.md has no section for " << JDCONVERT_VERSION;
+
   std::string architecture = field("Architecture");
   EXPECT_EQ(field("Package"), "jdconvert");
-  EXPECT_EQ(field("Version"), JDCONVERT_VERSION);
+  EXPECT_EQ(field("Version"), version);
   EXPECT_EQ(field("Maintainer"), kMaintainer);
   EXPECT_EQ(field("Section"), "utils");
   EXPECT_EQ(field("Priority"), "optional");
   EXPECT_EQ(fs::path(deb_).filename().string(),
-            std::string("jdconvert_") + JDCONVERT_VERSION + "_" + architecture + ".deb");
+            "jdconvert_" + version + "_" + architecture + ".deb");
   // The architecture the program was built for: this machine's, or arm64 for a cross build.
   EXPECT_EQ(architecture, JDCONVERT_DEB_ARCHITECTURE);
-  // Depends is computed from the libraries the program links (the C library always, the
-  // C++ run-time only when the program loads it rather than holding it), and names the line
-  // editor's library, which the program loads only when a line is edited.
+  // The distribution build loads Debian's shared C++ run-time, and Depends, computed from
+  // the libraries the program links, names it with the C library. It names the line
+  // editor's library too, which the program loads only when a line is edited.
   std::string depends = field("Depends");
-  EXPECT_TRUE(depends_on(depends, "libc6")) << depends;
-  EXPECT_EQ(depends_on(depends, "libstdc++6"), loads_libstdcxx(root_ + "/usr/bin/jdconvert"))
-      << depends;
-  EXPECT_TRUE(depends_on(depends, "libedit2")) << depends;
+  EXPECT_TRUE(loads_libstdcxx(root_ + "/usr/bin/jdconvert"));
+  for (const char* library : {"libc6", "libstdc++6", "libedit2"})
+    EXPECT_TRUE(depends_on(depends, library)) << library << " is not in " << depends;
 }
 
-TEST_F(Package, HoldsTheProgramBothManualPagesTheLicenceAndTheChangelog) {
+TEST_F(Package, HoldsTheProgramBothManualPagesTheLicenceAndTheChangelogs) {
   expect_one_conversion(root_ + "/usr/bin/jdconvert");
   EXPECT_EQ(gunzipped(root_ + "/usr/share/man/man1/jdconvert.1.gz"),
             read_file(manual_page_source()));
   EXPECT_EQ(gunzipped(root_ + "/usr/share/man/it/man1/jdconvert.1.gz"),
             read_file(manual_page_source("it")));
-  EXPECT_EQ(gunzipped(root_ + "/usr/share/doc/jdconvert/changelog.gz"),
-            read_file(source_file("packaging/changelog")));
+  const std::string doc = root_ + "/usr/share/doc/jdconvert/";
+  EXPECT_EQ(gunzipped(doc + "changelog.Debian.gz"), read_file(source_file("debian/changelog")));
+  EXPECT_EQ(gunzipped(doc + "changelog.gz"), read_file(source_file("NEWS.md")));
 
-  // The machine-readable copyright file carries the MIT licence's text, word for word.
-  std::string copyright = read_file(root_ + "/usr/share/doc/jdconvert/copyright");
+  // The machine-readable copyright file names the MIT licence of the program, with its text
+  // word for word, and the Apache licence of the test data.
+  std::string copyright = read_file(doc + "copyright");
+  EXPECT_EQ(copyright, read_file(source_file("debian/copyright")));
   EXPECT_TRUE(
       copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/"
                             "copyright-format/1.0/\n"))
       << copyright;
-  EXPECT_NE(copyright.find("Copyright: 2026 the jdconvert authors\n"), std::string::npos);
-  EXPECT_NE(copyright.find("Upstream-Contact: " + kMaintainer + "\n"), std::string::npos);
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 the jdconvert authors\nLicense: Expat\n"),
+            std::string::npos);
+  EXPECT_NE(copyright.find("Files: tests/data/number-corpus/*\n"), std::string::npos);
+  EXPECT_NE(copyright.find("\nLicense: Apache-2.0\n"), std::string::npos);
   std::istringstream licence(read_file(source_file("LICENSE")));
   bool in_text = false;
   for (std::string line; std::getline(licence, line);) {
@@ -147,17 +169,47 @@ TEST_F(Package, HoldsTheProgramBothManualPagesTheLicenceAndTheChangelog) {
   }
 }
 
+// The binary package, the .changes of its build and the source package that the same copy
+// of the sources makes (its .orig.tar.gz made from that copy, as make orig makes it from a
+// commit).
 TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
   std::string lintian = find_on_path("lintian");
   if (lintian.empty()) GTEST_SKIP() << "lintian is not installed (scripts/install-deps test)";
-  RunResult r =
-      run_slow_tool(lintian, {"--pedantic", "--fail-on", "error,warning", deb_}, scratch_->path);
-  EXPECT_EQ(r.exit_status, 0) << r.out;
-  EXPECT_EQ(lines_starting_with(r.out, {"E:", "W:"}), "") << r.out;
+  const std::string version = changelog_field("Version");
+  const std::string upstream = version.substr(0, version.rfind('-'));
+  const std::string source = kFolder + "/source";
+  const std::string tree = "jdconvert-" + upstream;
+  // The sources as they are, without the maintainer of this build, and without what the
+  // build left.
+  write_file(source + "/" + tree + "/debian/control", read_file(source_file("debian/control")));
+  // Cleaned for the architecture it was built for (a cross build's folder is that one's).
+  RunResult clean =
+      run_slow_tool(required_tool("dpkg-architecture"),
+                    {std::string("-a") + JDCONVERT_DEB_ARCHITECTURE, "-c", "debian/rules", "clean"},
+                    source + "/" + tree);
+  ASSERT_EQ(clean.exit_status, 0) << clean.out;
+  RunResult orig = run_tool(
+      required_tool("tar"),
+      {"--exclude=" + tree + "/debian", "-czf", "jdconvert_" + upstream + ".orig.tar.gz", tree}, {},
+      source);
+  ASSERT_EQ(orig.exit_status, 0) << orig.err;
+  RunResult dsc = run_slow_tool(required_tool("dpkg-source"), {"-b", tree}, source);
+  ASSERT_EQ(dsc.exit_status, 0) << dsc.out;
+
+  const std::string stem = source + "/jdconvert_" + version;
+  for (const std::string& file :
+       {deb_, stem + "_" + JDCONVERT_DEB_ARCHITECTURE + ".changes", stem + ".dsc"}) {
+    RunResult r =
+        run_slow_tool(lintian, {"--pedantic", "--fail-on", "error,warning", file}, scratch_->path);
+    EXPECT_EQ(r.exit_status, 0) << file << "\n" << r.out;
+    EXPECT_EQ(lines_starting_with(r.out, {"E:", "W:"}), "") << file << "\n" << r.out;
+  }
 }
 
 // Every protection of Debian's builds but control-flow marking, which the C start files of
-// the toolchain must carry too: where they do not (Debian 12), no program gets it.
+// the toolchain must carry too: where they do not (Debian 12), no program gets it, and
+// hardening-check without --nocfprotection fails on every program (README, Notes for
+// packagers).
 TEST_F(Package, TheProgramIsHardened) {
   std::string hardening_check = find_on_path("hardening-check");
   if (hardening_check.empty())
@@ -170,12 +222,13 @@ TEST_F(Package, TheProgramIsHardened) {
     EXPECT_NE(r.out.find(protection), std::string::npos) << protection << "\n" << r.out;
 }
 
+// A refused maintainer stops that build before anything is built, and is not kept.
 TEST(PackageMaintainer, MustBeANameAndAMailAddress) {
   ScratchDirectory out;
   for (const char* maintainer :
        {"jdconvert developers <jdconvert@localhost>", "jdconvert@jdconvert.example.org",
-        "<jdconvert@jdconvert.example.org>", "jdconvert developers", ""}) {
-    RunResult r = build_deb(out.path, maintainer);
+        "<jdconvert@jdconvert.example.org>", "jdconvert developers"}) {
+    RunResult r = package(out.path, maintainer);
     EXPECT_NE(r.exit_status, 0) << maintainer;
     EXPECT_NE(r.out.find("the maintainer must be a name and a mail address"), std::string::npos)
         << maintainer << ": " << r.out;

@@ -43,6 +43,7 @@ TEST(EnvironmentSwitch, ValueRule) {
       {"+1", false},
       {"-1", false},
       {"1.0", false},
+      {"2.5", false},
       {"0x1", false},
       {"on", false},
       {"1a", false},

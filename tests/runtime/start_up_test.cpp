@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "runtime/division_check.h"
@@ -55,6 +56,12 @@ struct DialogsCase {
   const char* value;  // nullptr: the variable is not set
   bool limit_zero;
 };
+void PrintTo(const DialogsCase& c, std::ostream* os) {
+  if (c.value == nullptr)
+    *os << "FOR_NOERROR_DIALOGS unset";
+  else
+    *os << "FOR_NOERROR_DIALOGS=\"" << c.value << '"';
+}
 class NoErrorDialogs : public ::testing::TestWithParam<DialogsCase> {};
 
 TEST_P(NoErrorDialogs, SetsTheCoreFileLimitToZeroOnlyWhenOn) {
@@ -78,11 +85,17 @@ TEST_P(NoErrorDialogs, SetsTheCoreFileLimitToZeroOnlyWhenOn) {
   EXPECT_EQ(r.exit_status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NoErrorDialogs,
-                         ::testing::Values(DialogsCase{"y", true}, DialogsCase{"True", true},
-                                           DialogsCase{"1", true}, DialogsCase{"007", true},
-                                           DialogsCase{"0", false}, DialogsCase{"no", false},
-                                           DialogsCase{"", false}, DialogsCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, NoErrorDialogs,
+    ::testing::Values(DialogsCase{"y", true}, DialogsCase{"True", true}, DialogsCase{"1", true},
+                      DialogsCase{"007", true}, DialogsCase{"0", false}, DialogsCase{"no", false},
+                      DialogsCase{"", false}, DialogsCase{nullptr, false}),
+    // Not digits alone: ctest would show such a name as the printed case instead.
+    [](const auto& info) {
+      const char* value = info.param.value;
+      if (value == nullptr) return std::string("unset");
+      return *value == '\0' ? std::string("empty") : std::string("value_") + value;
+    });
 
 TEST(DivisionCheck, ACorrectDivisionLeavesNoRemainder) {
   EXPECT_EQ(jd::division_remainder(4195835.0, 3145727.0), 0.0);
