@@ -125,6 +125,12 @@ struct RunResult {
   bool modes_kept = true;
 };
 
+// The driver's own resources failing is no finding about the program: say so and stop.
+[[noreturn]] void setup_failed(const char* what) {
+  std::perror(what);
+  std::exit(2);
+}
+
 long microseconds_since(Clock::time_point start) {
   return static_cast<long>(
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
@@ -163,14 +169,14 @@ RunResult Runner::run(const Case& c, bool disturb) {
   int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
   const bool to_pipe =
       c.output == Output::Pipe || c.output == Output::SlowPipe || c.output == Output::ReaderGoes;
-  if (to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
-  if (c.input == Input::Pipe && pipe2(in_pipe, O_CLOEXEC) != 0) std::abort();
+  if (to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) setup_failed("pipe");
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) setup_failed("pipe");
+  if (c.input == Input::Pipe && pipe2(in_pipe, O_CLOEXEC) != 0) setup_failed("pipe");
 
   int master = -1, slave = -1;
   termios before{};
   if (c.input == Input::Terminal) {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::abort();
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) setup_failed("openpty");
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     tcgetattr(master, &before);
@@ -186,7 +192,7 @@ RunResult Runner::run(const Case& c, bool disturb) {
 
   const Clock::time_point start = Clock::now();
   pid_t pid = fork();
-  if (pid < 0) std::abort();
+  if (pid < 0) setup_failed("fork");
   if (pid == 0) {
     if (c.input == Input::Terminal) {
       setsid();
@@ -316,7 +322,7 @@ RunResult Runner::run(const Case& c, bool disturb) {
       result.out.append(buffer, r);
     close(out_pipe[0]);
   }
-  if (err_open) close(err_pipe[0]);
+  close(err_pipe[0]);
   if (input_fd >= 0 && input_fd != master) close(input_fd);
   if (master >= 0) {
     termios after{};
@@ -420,6 +426,7 @@ int main(int argc, char** argv) {
   // A program that ends before it has read every answer leaves the answers' pipe without a
   // reader: the driver's write then fails, it must not end the driver.
   signal(SIGPIPE, SIG_IGN);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a campaign's lines as they come
   char folder_template[] = "/tmp/ending_stress.XXXXXX";
   if (mkdtemp(folder_template) == nullptr) return 2;
   const std::string folder = folder_template;
