@@ -40,6 +40,7 @@ struct EditorSystemCalls {
   decltype(&::pipe2) pipe2 = nullptr;
   decltype(&::fdopen) fdopen = nullptr;
   decltype(&::fclose) fclose = nullptr;
+  decltype(&::fopencookie) fopencookie = nullptr;
   decltype(&::mbrtowc) mbrtowc = nullptr;
   decltype(&::wcrtomb) wcrtomb = nullptr;
   decltype(&::nl_langinfo_l) nl_langinfo_l = nullptr;
