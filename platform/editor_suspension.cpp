@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,10 +15,10 @@
 namespace jd::platform {
 namespace {
 
-// Read by the handlers, which may run on any thread.
-std::atomic<pid_t> g_reader{0};
-int g_continued[2] = {kNoHandle, kNoHandle};  // a pipe: its write end wakes the reader
-struct sigaction g_on_stop {};
+// A pipe whose write end wakes the reading thread; written before the handlers are set,
+// read by them on any thread.
+std::atomic<Handle> g_continued_read{kNoHandle};
+std::atomic<Handle> g_continued_write{kNoHandle};
 
 bool is_default(int signal_number) {
   struct sigaction action {};
@@ -28,7 +27,15 @@ bool is_default(int signal_number) {
 
 void tell_reading_thread() {
   const char wake = 0;
-  [[maybe_unused]] ssize_t written = ::write(g_continued[1], &wake, 1);
+  [[maybe_unused]] ssize_t written = ::write(g_continued_write.load(), &wake, 1);
+}
+
+bool set_handler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return sigaction(signal_number, &action, nullptr) == 0;
 }
 
 // The stop key's own default action, taken on the reading thread (a stop that reaches
@@ -38,16 +45,15 @@ void tell_reading_thread() {
 // simply goes on.
 void on_stop(int) {
   const int saved_errno = errno;
-  const pid_t reader = g_reader.load();
-  if (::gettid() != reader) {
-    ::syscall(SYS_tgkill, ::getpid(), reader, SIGTSTP);
+  if (!on_reading_thread()) {
+    send_to_reading_thread(SIGTSTP);
     errno = saved_errno;
     return;
   }
   put_back_terminal_modes();
   default_terminating_signals();
   take_default_action(SIGTSTP);
-  sigaction(SIGTSTP, &g_on_stop, nullptr);
+  set_handler(SIGTSTP, on_stop);
   handle_terminating_signals();
   tell_reading_thread();
   errno = saved_errno;
@@ -63,29 +69,25 @@ void on_continue(int) {
 }  // namespace
 
 bool handle_stop_and_continue() {
-  g_reader.store(::gettid());
   const EditorSystemCalls* calls = editor_system_calls();
-  if (calls == nullptr || calls->pipe2(g_continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  struct sigaction on_continuing {};
-  on_continuing.sa_handler = on_continue;
-  on_continuing.sa_flags = SA_RESTART;
-  sigemptyset(&on_continuing.sa_mask);
+  int continued[2];
+  if (calls == nullptr || calls->pipe2(continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  g_continued_read.store(continued[0]);
+  g_continued_write.store(continued[1]);
   if (is_default(SIGCONT)) {
-    if (sigaction(SIGCONT, &on_continuing, nullptr) != 0) return false;
+    if (!set_handler(SIGCONT, on_continue)) return false;
     note_hold_signal(SIGCONT);
   }
-  g_on_stop = on_continuing;
-  g_on_stop.sa_handler = on_stop;
-  return !is_default(SIGTSTP) || sigaction(SIGTSTP, &g_on_stop, nullptr) == 0;
+  return !is_default(SIGTSTP) || set_handler(SIGTSTP, on_stop);
 }
 
-Handle continuation_handle() { return g_continued[0]; }
+Handle continuation_handle() { return g_continued_read.load(); }
 
 bool take_continuation() {
   char drained[16];
   bool continued = false;
-  while (g_continued[0] != kNoHandle && ::read(g_continued[0], drained, sizeof drained) > 0)
-    continued = true;
+  const Handle pipe = g_continued_read.load();
+  while (pipe != kNoHandle && ::read(pipe, drained, sizeof drained) > 0) continued = true;
   return continued;
 }
 

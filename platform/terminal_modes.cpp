@@ -59,10 +59,13 @@ long nanoseconds_since(const timespec& start) {
   return (now.tv_sec - start.tv_sec) * 1'000'000'000 + (now.tv_nsec - start.tv_nsec);
 }
 
+bool send_to(pid_t thread, int signal_number) {
+  return ::syscall(SYS_tgkill, ::getpid(), thread, signal_number) == 0;
+}
+
 void hold_reading_thread(pid_t reader) {
   const int signal_number = g_hold_signal.load();
-  if (signal_number == 0 || g_reader_held.load()) return;
-  if (::syscall(SYS_tgkill, ::getpid(), reader, signal_number) != 0) return;
+  if (signal_number == 0 || g_reader_held.load() || !send_to(reader, signal_number)) return;
   timespec start{};
   ::clock_gettime(CLOCK_MONOTONIC, &start);
   const timespec pause{0, kHoldPollNanoseconds};
@@ -83,6 +86,12 @@ bool note_found_terminal_modes(Handle handle) {
 }
 
 const termios& found_terminal_modes() { return g_found; }
+
+bool on_reading_thread() { return ::gettid() == g_reader.load(); }
+
+void send_to_reading_thread(int signal_number) {
+  if (const pid_t reader = g_reader.load(); reader != 0) send_to(reader, signal_number);
+}
 
 void enter_editor() {
   g_in_editor.store(true);
@@ -129,7 +138,7 @@ void put_back_terminal_modes_for_ending() {
 }
 
 void hold_reading_thread_if_ending() {
-  if (::gettid() != g_reader.load() || !g_in_editor.load()) return;
+  if (!on_reading_thread() || !g_in_editor.load()) return;
   if (ending_begun_elsewhere()) hold_for_good();
 }
 

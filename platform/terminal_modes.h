@@ -33,6 +33,12 @@ bool note_found_terminal_modes(Handle handle);
 // The modes noted by note_found_terminal_modes.
 const termios& found_terminal_modes();
 
+// True on the reading thread.
+bool on_reading_thread();
+
+// Sends `signal_number` to the reading thread alone; nothing before the modes are noted.
+void send_to_reading_thread(int signal_number);
+
 // The reading thread enters the editor, before anything that may change the terminal's modes.
 // When another thread has begun an ending, the reading thread is held here for good.
 void enter_editor();
