@@ -5,14 +5,16 @@
 // - The found modes may be put back by any thread and any signal handler, at any time: the
 //   endings do, and so does the stop key. Nothing else is ever written from there.
 // - Every other mode (the editor's, the line-editing library's own) is written by the reading
-//   thread alone, and only inside the editor: from enter_editor(), which refuses once another
-//   thread has begun an ending, to leave_editor(), once the found modes are back.
+//   thread alone, and only inside the editor: from enter_editor() to leave_editor(), which
+//   comes once the found modes are back. Once another thread has begun an ending, the
+//   reading thread that enters the editor is held there for good.
 // - An ending first says so (put_back_terminal_modes_for_ending). When the reading thread is
 //   inside the editor, the ending holds it where it stands, by a signal whose handler does
 //   not return on that thread (hold_reading_thread_if_ending): the handler runs only once a
 //   call that was writing modes has returned, and an interrupted wait to write them is not
 //   taken up again. Only then are the found modes put back, so they are the last modes
-//   written, in every interleaving.
+//   written, in every interleaving. An ending that the reading thread began or owns (a fault
+//   inside the editor) is not held: it goes on to end the process.
 // Nothing here takes a lock: the ending waits for the hold a bounded time (a reading thread
 // that cannot take the signal does not keep the process alive), and a held reading thread
 // waits for the process to end. The terminal is touched only while the process is its
