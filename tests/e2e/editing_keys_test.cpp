@@ -162,8 +162,13 @@ TEST(UsersCharacterSet, ALatin1LetterIsEchoedAndReadAsItsByte) {
   RunResult made = run_tool(required_tool("localedef"), {"-i", "it_IT", "-f", "ISO-8859-1",
                                                          locales.path + "/it_IT.ISO-8859-1"});
   ASSERT_EQ(made.exit_status, 0) << made.out << made.err;
-  TerminalSession session(
-      editing_terminal({{"LOCPATH", locales.path}, {"LC_ALL", "it_IT.ISO-8859-1"}}));
+  // The C library's newlocale loses its copy of LOCPATH, which the leak checker of a
+  // sanitizer build reports at the end: that one is no leak of the program's.
+  write_file(locales.path + "/leaks", "leak:__argz_add_sep\n");
+  TerminalSession session(editing_terminal(
+      {{"LOCPATH", locales.path},
+       {"LC_ALL", "it_IT.ISO-8859-1"},
+       {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + locales.path + "/leaks"}}));
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "\xEC", from));
   ASSERT_TRUE(session.wait_for("\xEC", 10000, from)) << "not echoed as its byte";
