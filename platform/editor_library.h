@@ -37,6 +37,9 @@ struct EditorSystemCalls {
   decltype(&::tcsetattr) tcsetattr = nullptr;
   decltype(&::tcgetpgrp) tcgetpgrp = nullptr;
   decltype(&::getpgrp) getpgrp = nullptr;
+  decltype(&::getppid) getppid = nullptr;
+  decltype(&::getpgid) getpgid = nullptr;
+  decltype(&::getsid) getsid = nullptr;
   decltype(&::pipe2) pipe2 = nullptr;
   decltype(&::fdopen) fdopen = nullptr;
   decltype(&::fclose) fclose = nullptr;

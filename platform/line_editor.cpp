@@ -33,7 +33,6 @@ struct Editor {
   Handle terminal = kNoHandle;
   locale_t locale = nullptr;  // the character set the typed bytes are decoded in
   CharacterDecoder decoder;
-  bool line_modes_entered = false;  // in the line being read now
   bool away = false;                // continued in the background: the terminal is not touched
   int read_error = 0;               // of the read that ended the line being read
   std::string line;                 // the edited line and its LF, given out from `given` on
@@ -61,30 +60,16 @@ class InEditorLocale {
 // foreground without a signal.
 constexpr int kForegroundLookMilliseconds = 100;
 
-// A character of the terminal's as the library's setty command takes it: octal, or nothing
-// for a key that is switched off.
-std::string setty_character(const char* name, cc_t character) {
-  std::string argument(name);
-  argument += '=';
-  if (character == _POSIX_VDISABLE) return argument;
-  argument += '\\';
-  for (int shift = 6; shift >= 0; shift -= 3)
-    argument += static_cast<char>('0' + ((character >> shift) & 7));
-  return argument;
-}
-
-// The modes a line is edited in are the library's, with what the user set up kept: the
-// signal keys as found (a key switched off sends no console event while editing either), and
-// no translation between CR and LF on input, so that a literal LF (control-V control-J) is
-// the LF it is while Enter (CR) still ends the line. They are given to the library as its own
-// editing modes, which it puts on the terminal at once and again after a quoted character.
-void enter_line_modes(Editor& e) {
-  const termios& found = found_terminal_modes();
-  const std::string interrupt = setty_character("intr", found.c_cc[VINTR]);
-  const std::string quit = setty_character("quit", found.c_cc[VQUIT]);
-  const std::string stop = setty_character("susp", found.c_cc[VSUSP]);
-  e.library->el_set(e.line_editor, EL_SETTY, "-d", (found.c_lflag & ISIG) != 0 ? "+isig" : "-isig",
-                    "-inlcr", "-icrnl", interrupt.c_str(), quit.c_str(), stop.c_str(), nullptr);
+// The library's editing modes keep what the user set up: ISIG as found and the stop key as
+// found (the library would force its own), so that a key switched off sends no console
+// event while editing either; and no translation between CR and LF on input, so that a
+// literal LF (control-V control-J) is the LF it is while Enter (CR) still ends the line.
+// Given once, after ~/.editrc: the library then puts them on at every line and after a
+// quoted character. Given again inside a line, they are put on at once.
+void keep_what_the_user_set_up(Editor& e) {
+  const bool signal_keys = (found_terminal_modes().c_lflag & ISIG) != 0;
+  e.library->el_set(e.line_editor, EL_SETTY, "-d", signal_keys ? "+isig" : "-isig", "-inlcr",
+                    "-icrnl", "susp", nullptr);
 }
 
 void redraw_line(Editor& e) {
@@ -96,9 +81,9 @@ void redraw_line(Editor& e) {
 // foreground again, the editing modes go back on and the line is drawn again.
 void come_back(Editor& e) {
   hold_reading_thread_if_ending();
-  e.away = !in_terminal_foreground(e.terminal);
+  e.away = in_terminal_background(e.terminal);
   if (e.away) return;
-  enter_line_modes(e);
+  keep_what_the_user_set_up(e);
   redraw_line(e);
 }
 
@@ -132,10 +117,6 @@ int next_byte(Editor& e, char& byte) {
 // of the input, -1 after a failure.
 int read_character(EditLine*, wchar_t* character) {
   Editor& e = g_editor;
-  if (!e.line_modes_entered) {
-    enter_line_modes(e);
-    e.line_modes_entered = true;
-  }
   for (;;) {
     char byte = 0;
     if (e.decoder.has_given_back()) {
@@ -195,7 +176,7 @@ void bind_keys(const EditorLibrary& lib, EditLine* editor) {
 // The process waits until it is the foreground of `terminal`: the terminal's modes are
 // noted, set and read only from there.
 void wait_to_be_foreground(Handle terminal) {
-  while (!in_terminal_foreground(terminal)) {
+  while (in_terminal_background(terminal)) {
     pollfd watch{continuation_handle(), POLLIN, 0};
     if (::poll(&watch, 1, kForegroundLookMilliseconds) > 0) take_continuation();
   }
@@ -235,6 +216,7 @@ bool start(Editor& e, Handle terminal) {
     lib.el_set(e.line_editor, EL_GETCFN, read_character);
     bind_keys(lib, e.line_editor);
     lib.el_source(e.line_editor, nullptr);  // ~/.editrc, as every program of the editor reads it
+    keep_what_the_user_set_up(e);
   }
   put_back_terminal_modes();
   leave_editor();
@@ -249,7 +231,6 @@ bool read_line(Editor& e, IoResult& result) {
   InEditorLocale in_locale(e.locale);
   enter_editor();
   lib.el_resize(e.line_editor);
-  e.line_modes_entered = false;
   e.away = false;
   e.read_error = 0;
   int count = 0;

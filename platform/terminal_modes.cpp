@@ -109,6 +109,13 @@ bool in_terminal_foreground(Handle handle) {
   return foreground < 0 || foreground == calls->getpgrp();
 }
 
+bool in_terminal_background(Handle handle) {
+  if (in_terminal_foreground(handle)) return false;
+  const EditorSystemCalls& calls = *editor_system_calls();
+  const pid_t parent = calls.getppid();
+  return calls.getsid(parent) == calls.getsid(0) && calls.getpgid(parent) != calls.getpgrp();
+}
+
 void put_back_terminal_modes() {
   if (!g_noted.load() || !g_in_editor.load()) return;
   const int saved_errno = errno;

@@ -75,4 +75,10 @@ void note_hold_signal(int signal_number);
 // cannot say (it is not the process's controlling terminal, or it has hung up).
 bool in_terminal_foreground(Handle handle);
 
+// True while the process is in the background of the terminal `handle` and a shell can bring
+// it back: its parent, in the same session, is in another process group. Without one (the
+// group is orphaned) nothing will bring it back, and a read or a change of modes from the
+// background fails at once instead of stopping the process.
+bool in_terminal_background(Handle handle);
+
 }  // namespace jd::platform

@@ -116,12 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, LiteralLineEnd,
 
 // The signal keys as the user set them up with stty: while a line is edited, a key that is
 // switched off is a character like any other, and an interrupt key of the user's own choice
-// is the control-C event.
+// is the control-C event; so also after a key quoted with control-V.
 struct SignalKeysCase {
   const char* name;
   std::function<void(termios&)> stty;
-  const char* key;     // typed inside the year: no event, no stop
-  const char* ending;  // typed at the month prompt
+  bool after_a_quoted_key;  // control-V 0 first, and its echo waited for: the year is 20007
+  const char* key;          // typed inside the year ("20" before, "07" after): no event, no stop
+  const char* ending;       // typed at the month prompt
   std::string report;
   int status;
 };
@@ -135,7 +136,13 @@ TEST_P(UsersSignalKeys, AreTheKeysWhileEditing) {
   options.job_control = true;  // a stop would stop the program
   TerminalSession session(options);
   std::size_t from = 0;
-  ASSERT_TRUE(answer(session, says::kYear, std::string("20") + c.key + "07\r", from));
+  ASSERT_TRUE(answer(session, says::kYear, "20", from));
+  if (c.after_a_quoted_key) {
+    session.type("\x16");
+    session.type("0");
+    ASSERT_TRUE(session.wait_for("200", 10000, from));
+  }
+  session.type(std::string(c.key) + "07\r");
   ASSERT_TRUE(answer(session, says::kMonth, c.ending, from)) << session.screen();
   RunResult r = session.finish();
   EXPECT_EQ(report_line(r.err), c.report);
@@ -143,15 +150,22 @@ TEST_P(UsersSignalKeys, AreTheKeysWhileEditing) {
   EXPECT_TRUE(modes_as_found(session));
 }
 
+void no_signal_keys(termios& t) { t.c_lflag &= ~tcflag_t{ISIG}; }
+void no_stop_key(termios& t) { t.c_cc[VSUSP] = _POSIX_VDISABLE; }
+void interrupt_key_control_g(termios& t) { t.c_cc[VINTR] = 0x07; }
+
 INSTANTIATE_TEST_SUITE_P(
     Stty, UsersSignalKeys,
-    ::testing::Values(
-        SignalKeysCase{"no_signal_keys", [](termios& t) { t.c_lflag &= ~tcflag_t{ISIG}; }, "\x03",
-                       kEndOfFileKey, std::string(kEndOfInputReport), 24},
-        SignalKeysCase{"no_stop_key", [](termios& t) { t.c_cc[VSUSP] = _POSIX_VDISABLE; }, "\x1a",
-                       "\x03", event_report("control-C"), 0},
-        SignalKeysCase{"interrupt_key_control_g", [](termios& t) { t.c_cc[VINTR] = 0x07; }, "\x03",
-                       "\x07", event_report("control-C"), 0}),
+    ::testing::Values(SignalKeysCase{"no_signal_keys", no_signal_keys, false, "\x03", kEndOfFileKey,
+                                     std::string(kEndOfInputReport), 24},
+                      SignalKeysCase{"no_stop_key", no_stop_key, false, "\x1a", "\x03",
+                                     event_report("control-C"), 0},
+                      SignalKeysCase{"interrupt_key_control_g", interrupt_key_control_g, false,
+                                     "\x03", "\x07", event_report("control-C"), 0},
+                      SignalKeysCase{"no_signal_keys_after_a_quoted_key", no_signal_keys, true,
+                                     "\x03", kEndOfFileKey, std::string(kEndOfInputReport), 24},
+                      SignalKeysCase{"no_stop_key_after_a_quoted_key", no_stop_key, true, "\x1a",
+                                     "\x03", event_report("control-C"), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In the user's character set, here ISO-8859-1 made for the test: a typed ì is one character,
