@@ -33,9 +33,9 @@ struct Editor {
   Handle terminal = kNoHandle;
   locale_t locale = nullptr;  // the character set the typed bytes are decoded in
   CharacterDecoder decoder;
-  bool away = false;                // continued in the background: the terminal is not touched
-  int read_error = 0;               // of the read that ended the line being read
-  std::string line;                 // the edited line and its LF, given out from `given` on
+  bool away = false;   // continued in the background: the terminal is not touched
+  int read_error = 0;  // of the read that ended the line being read
+  std::string line;    // the edited line and its LF, given out from `given` on
   std::size_t given = 0;
 };
 Editor g_editor;
