@@ -42,7 +42,7 @@ endif
 
 .PHONY: all help run build install uninstall package dist orig test configure-tests build-tests \
         build-asan arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint \
-        lint-format lint-tidy lint-layers tsan stress
+        lint-format lint-tidy lint-layers tsan stress stress-terminal
 
 all: build
 
@@ -69,6 +69,8 @@ help:
 	@echo 'make bench        benchmark figures'
 	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
 	@echo 'make exhaustive   every finite single-precision number read back'
+	@echo 'make stress-terminal  endings at random moments while answers are edited on a'
+	@echo '                  pseudo-terminal, STRESS_SECONDS (default 120); STRESS_SEED replays'
 	@echo 'make clean        remove the build directories'
 
 # --- The program, as users build it -------------------------------------------------------
@@ -225,6 +227,18 @@ differential: configure-tests
 exhaustive: configure-tests
 	cmake --build $(BUILD) -j $(JOBS) --target exhaustive_single
 	$(BUILD)/tests/differential/exhaustive_single --threads $(JOBS)
+
+# The real program on a pseudo-terminal, run after run for STRESS_SECONDS, each run ended by a
+# console event or a signal at a random moment while typed-ahead answers are edited: every run
+# must end within 5 seconds with its status and leave the terminal's modes as they were. It
+# prints its seed; STRESS_SEED=<a failing run's seed> with STRESS_RUNS=1 runs that run again.
+STRESS_SECONDS ?= 120
+STRESS_SEED    ?=
+STRESS_RUNS    ?=
+stress-terminal: configure-tests
+	cmake --build $(BUILD) -j $(JOBS) --target jdconvert terminal_stress
+	$(BUILD)/tests/terminal_stress --seconds $(STRESS_SECONDS) \
+	  $(if $(STRESS_SEED),--seed $(STRESS_SEED)) $(if $(STRESS_RUNS),--runs $(STRESS_RUNS))
 
 # The style and the checks the code is held to: clang-format over every tracked source,
 # clang-tidy (.clang-tidy, every finding an error) over the program's own code.

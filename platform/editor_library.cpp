@@ -29,8 +29,11 @@ bool look_up(EditorSystemCalls& calls) {
   return resolve(program, "tcgetattr", calls.tcgetattr) &&
          resolve(program, "tcsetattr", calls.tcsetattr) &&
          resolve(program, "tcgetpgrp", calls.tcgetpgrp) &&
-         resolve(program, "getpgrp", calls.getpgrp) && resolve(program, "pipe2", calls.pipe2) &&
-         resolve(program, "fdopen", calls.fdopen) && resolve(program, "fclose", calls.fclose) &&
+         resolve(program, "getpgrp", calls.getpgrp) && resolve(program, "getppid", calls.getppid) &&
+         resolve(program, "getpgid", calls.getpgid) && resolve(program, "getsid", calls.getsid) &&
+         resolve(program, "pipe2", calls.pipe2) && resolve(program, "fdopen", calls.fdopen) &&
+         resolve(program, "fclose", calls.fclose) &&
+         resolve(program, "fopencookie", calls.fopencookie) &&
          resolve(program, "mbrtowc", calls.mbrtowc) && resolve(program, "wcrtomb", calls.wcrtomb) &&
          resolve(program, "nl_langinfo_l", calls.nl_langinfo_l);
 }

@@ -37,9 +37,13 @@ struct EditorSystemCalls {
   decltype(&::tcsetattr) tcsetattr = nullptr;
   decltype(&::tcgetpgrp) tcgetpgrp = nullptr;
   decltype(&::getpgrp) getpgrp = nullptr;
+  decltype(&::getppid) getppid = nullptr;
+  decltype(&::getpgid) getpgid = nullptr;
+  decltype(&::getsid) getsid = nullptr;
   decltype(&::pipe2) pipe2 = nullptr;
   decltype(&::fdopen) fdopen = nullptr;
   decltype(&::fclose) fclose = nullptr;
+  decltype(&::fopencookie) fopencookie = nullptr;
   decltype(&::mbrtowc) mbrtowc = nullptr;
   decltype(&::wcrtomb) wcrtomb = nullptr;
   decltype(&::nl_langinfo_l) nl_langinfo_l = nullptr;

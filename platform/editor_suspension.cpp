@@ -1,106 +1,93 @@
 #include "platform/editor_suspension.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
+#include "platform/default_action.h"
 #include "platform/editor_library.h"
 #include "platform/terminal_modes.h"
+#include "platform/terminating_signals.h"
 
 namespace jd::platform {
 namespace {
 
-// Read by the handlers, which may run on any thread.
-Handle g_terminal = kNoHandle;
-const EditorSystemCalls* g_calls = nullptr;
-termios g_editing{};
-std::atomic<bool> g_editing_noted{false};
-std::atomic<bool> g_line_edited{false};
-int g_continued[2] = {kNoHandle, kNoHandle};  // a pipe: its write end wakes the reader
-struct sigaction g_on_stop {};
+// A pipe whose write end wakes the reading thread; written before the handlers are set,
+// read by them on any thread.
+std::atomic<Handle> g_continued_read{kNoHandle};
+std::atomic<Handle> g_continued_write{kNoHandle};
 
 bool is_default(int signal_number) {
   struct sigaction action {};
   return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
 }
 
-// Only the terminal's foreground may set its modes and draw on it; a job continued in the
-// background meets its terminal again when it is brought to the foreground, which continues
-// it once more.
-bool editing_in_the_foreground() {
-  return g_line_edited.load() && g_editing_noted.load() &&
-         g_calls->tcgetpgrp(g_terminal) == g_calls->getpgrp();
+void tell_reading_thread() {
+  const char wake = 0;
+  [[maybe_unused]] ssize_t written = ::write(g_continued_write.load(), &wake, 1);
 }
 
-void enter_editing_modes() {
-  set_terminal_modes_changed(true);
-  g_calls->tcsetattr(g_terminal, TCSANOW, &g_editing);
+bool set_handler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return sigaction(signal_number, &action, nullptr) == 0;
 }
 
-// The stop key's own default action, with the found modes on the terminal meanwhile. In an
-// orphaned process group the system discards the stop and the line simply goes on.
+// The stop key's own default action, taken on the reading thread (a stop that reaches
+// another thread is sent on to it), with the found modes on the terminal meanwhile and the
+// terminating signals left to their default action, so that one sent to the stopped job
+// ends it at once. In an orphaned process group the system discards the stop, and the line
+// simply goes on.
 void on_stop(int) {
   const int saved_errno = errno;
+  if (!on_reading_thread()) {
+    send_to_reading_thread(SIGTSTP);
+    errno = saved_errno;
+    return;
+  }
   put_back_terminal_modes();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, nullptr);
-  sigset_t just_stop;
-  sigemptyset(&just_stop);
-  sigaddset(&just_stop, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &just_stop, nullptr);
-  ::raise(SIGTSTP);
-  sigaction(SIGTSTP, &g_on_stop, nullptr);
-  if (editing_in_the_foreground()) enter_editing_modes();
+  default_terminating_signals();
+  take_default_action(SIGTSTP);
+  set_handler(SIGTSTP, on_stop);
+  handle_terminating_signals();
+  tell_reading_thread();
   errno = saved_errno;
 }
 
 void on_continue(int) {
   const int saved_errno = errno;
-  if (editing_in_the_foreground()) {
-    enter_editing_modes();
-    const char wake = 0;
-    [[maybe_unused]] ssize_t written = ::write(g_continued[1], &wake, 1);
-  }
+  hold_reading_thread_if_ending();
+  tell_reading_thread();
   errno = saved_errno;
 }
 
 }  // namespace
 
-bool handle_stop_and_continue(Handle terminal) {
-  g_terminal = terminal;
-  g_calls = editor_system_calls();
-  if (g_calls == nullptr || g_calls->pipe2(g_continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  struct sigaction on_continuing {};
-  on_continuing.sa_handler = on_continue;
-  on_continuing.sa_flags = SA_RESTART;
-  sigemptyset(&on_continuing.sa_mask);
-  if (is_default(SIGCONT) && sigaction(SIGCONT, &on_continuing, nullptr) != 0) return false;
-  g_on_stop = on_continuing;
-  g_on_stop.sa_handler = on_stop;
-  return !is_default(SIGTSTP) || sigaction(SIGTSTP, &g_on_stop, nullptr) == 0;
+bool handle_stop_and_continue() {
+  const EditorSystemCalls* calls = editor_system_calls();
+  int continued[2];
+  if (calls == nullptr || calls->pipe2(continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  g_continued_read.store(continued[0]);
+  g_continued_write.store(continued[1]);
+  if (is_default(SIGCONT)) {
+    if (!set_handler(SIGCONT, on_continue)) return false;
+    note_hold_signal(SIGCONT);
+  }
+  return !is_default(SIGTSTP) || set_handler(SIGTSTP, on_stop);
 }
 
-void note_editing_modes(const termios& modes) {
-  if (g_editing_noted.load()) return;
-  g_editing = modes;
-  g_editing_noted.store(true);
-}
-
-void set_line_being_edited(bool edited) { g_line_edited.store(edited); }
-
-Handle continuation_handle() { return g_continued[0]; }
+Handle continuation_handle() { return g_continued_read.load(); }
 
 bool take_continuation() {
   char drained[16];
   bool continued = false;
-  while (g_continued[0] != kNoHandle && ::read(g_continued[0], drained, sizeof drained) > 0)
-    continued = true;
+  const Handle pipe = g_continued_read.load();
+  while (pipe != kNoHandle && ::read(pipe, drained, sizeof drained) > 0) continued = true;
   return continued;
 }
 

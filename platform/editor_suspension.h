@@ -1,31 +1,24 @@
-// The stop key (control-Z) while a line is edited: the terminal goes back to the modes it
-// was found in while the program is stopped, and when it continues (fg) the editing modes
-// come back and the line is drawn again. Stopping and continuing are no console events.
+// The stop key (control-Z) and the continuation (fg, bg) while lines are edited. The stop is
+// taken on the reading thread, so that it never meets the editor changing the terminal's
+// modes: the found modes go back, the process stops, and once it continues the reading
+// thread is told, and it puts the editing modes back and draws the line again as soon as the
+// process is the terminal's foreground. Stopping and continuing are no console events.
 #pragma once
-
-#include <termios.h>
 
 #include "platform/handle.h"
 
 namespace jd::platform {
 
-// Handles SIGTSTP and SIGCONT for the editor of the terminal `terminal` from now on; a
-// signal that the process found ignored or handled stays as it was. False when the handlers
-// cannot be set.
-bool handle_stop_and_continue(Handle terminal);
+// On the reading thread: handles SIGTSTP and SIGCONT from now on; a signal that the process
+// found ignored or handled stays as it was. SIGCONT's handler also holds the reading thread
+// for an ending (terminal_modes.h). False when the handlers cannot be set.
+bool handle_stop_and_continue();
 
-// The modes in which the editor edits a line, put back when the process continues; the
-// first modes noted stay.
-void note_editing_modes(const termios& modes);
-
-// Says whether a line is being edited now.
-void set_line_being_edited(bool edited);
-
-// The descriptor that becomes readable when the process has continued while a line was
-// being edited; kNoHandle before handle_stop_and_continue.
+// The descriptor that becomes readable when the process has continued after a stop;
+// kNoHandle before handle_stop_and_continue.
 Handle continuation_handle();
 
-// True when the process has continued since the last call: the line must be drawn again.
+// True when the process has continued since the last call.
 bool take_continuation();
 
 }  // namespace jd::platform

@@ -14,6 +14,7 @@
 #include "platform/editor_library.h"
 #include "platform/editor_suspension.h"
 #include "platform/terminal_modes.h"
+#include "platform/terminating_signals.h"
 #include "platform/typed_characters.h"
 
 namespace jd::platform {
@@ -32,11 +33,9 @@ struct Editor {
   Handle terminal = kNoHandle;
   locale_t locale = nullptr;  // the character set the typed bytes are decoded in
   CharacterDecoder decoder;
-  termios editing_modes{};
-  bool editing_modes_noted = false;
-  bool line_modes_entered = false;  // in the line being read now
-  int read_error = 0;               // of the read that ended the line being read
-  std::string line;                 // the edited line and its LF, given out from `given` on
+  bool away = false;   // continued in the background: the terminal is not touched
+  int read_error = 0;  // of the read that ended the line being read
+  std::string line;    // the edited line and its LF, given out from `given` on
   std::size_t given = 0;
 };
 Editor g_editor;
@@ -56,24 +55,21 @@ class InEditorLocale {
   locale_t previous_;
 };
 
-// The signal keys while a line is edited are the terminal's own, as found: a key that the
-// user has switched off sends no console event while editing either.
-void keep_signal_keys(termios& editing) {
-  const termios& found = found_terminal_modes();
-  editing.c_lflag = (editing.c_lflag & ~tcflag_t{ISIG}) | (found.c_lflag & ISIG);
-  for (int key : {VINTR, VQUIT, VSUSP}) editing.c_cc[key] = found.c_cc[key];
-}
+// How often a process that a shell continued in the background looks whether it has been
+// brought back: a shell's fg continues a stopped job, but may bring a running one to the
+// foreground without a signal.
+constexpr int kForegroundLookMilliseconds = 100;
 
-// Called when the editor has put the terminal into its modes for a line.
-void enter_line_modes(Editor& e) {
-  const EditorSystemCalls& calls = *e.calls;
-  if (!e.editing_modes_noted && calls.tcgetattr(e.terminal, &e.editing_modes) == 0) {
-    keep_signal_keys(e.editing_modes);
-    note_editing_modes(e.editing_modes);
-    e.editing_modes_noted = true;
-  }
-  if (e.editing_modes_noted) calls.tcsetattr(e.terminal, TCSANOW, &e.editing_modes);
-  set_line_being_edited(true);
+// The library's editing modes keep what the user set up: ISIG as found and the stop key as
+// found (the library would force its own), so that a key switched off sends no console
+// event while editing either; and no translation between CR and LF on input, so that a
+// literal LF (control-V control-J) is the LF it is while Enter (CR) still ends the line.
+// Given once, after ~/.editrc: the library then puts them on at every line and after a
+// quoted character. Given again inside a line, they are put on at once.
+void keep_what_the_user_set_up(Editor& e) {
+  const bool signal_keys = (found_terminal_modes().c_lflag & ISIG) != 0;
+  e.library->el_set(e.line_editor, EL_SETTY, "-d", signal_keys ? "+isig" : "-isig", "-inlcr",
+                    "-icrnl", "susp", nullptr);
 }
 
 void redraw_line(Editor& e) {
@@ -81,18 +77,33 @@ void redraw_line(Editor& e) {
   e.library->el_set(e.line_editor, EL_REFRESH);
 }
 
+// After a stop, and while the process is in the background: once it is the terminal's
+// foreground again, the editing modes go back on and the line is drawn again.
+void come_back(Editor& e) {
+  hold_reading_thread_if_ending();
+  e.away = in_terminal_background(e.terminal);
+  if (e.away) return;
+  keep_what_the_user_set_up(e);
+  redraw_line(e);
+}
+
 // One byte from the terminal: 1, 0 at the end of the input, -1 after a failure. Waits on
-// the continuation pipe as well, so that the line is drawn again after a stop.
+// the continuation pipe as well; in the background the terminal is not even read, since a
+// read from there would stop the process again.
 int next_byte(Editor& e, char& byte) {
   for (;;) {
-    pollfd watch[2] = {{e.terminal, POLLIN, 0}, {continuation_handle(), POLLIN, 0}};
-    if (::poll(watch, watch[1].fd == kNoHandle ? 1 : 2, -1) < 0) {
+    pollfd watch[2] = {{e.away ? kNoHandle : e.terminal, POLLIN, 0},
+                       {continuation_handle(), POLLIN, 0}};
+    if (::poll(watch, 2, e.away ? kForegroundLookMilliseconds : -1) < 0) {
       if (errno == EINTR) continue;
       e.read_error = errno;
       return -1;
     }
-    if (process_is_ending()) put_back_terminal_modes();
-    if (watch[1].revents != 0 && take_continuation()) redraw_line(e);
+    const bool continued = watch[1].revents != 0 && take_continuation();
+    if (e.away || continued) {
+      come_back(e);
+      continue;
+    }
     if (watch[0].revents == 0) continue;
     ssize_t n = ::read(e.terminal, &byte, 1);
     if (n >= 0) return static_cast<int>(n);
@@ -106,11 +117,6 @@ int next_byte(Editor& e, char& byte) {
 // of the input, -1 after a failure.
 int read_character(EditLine*, wchar_t* character) {
   Editor& e = g_editor;
-  if (process_is_ending()) put_back_terminal_modes();
-  if (!e.line_modes_entered) {
-    enter_line_modes(e);
-    e.line_modes_entered = true;
-  }
   for (;;) {
     char byte = 0;
     if (e.decoder.has_given_back()) {
@@ -125,6 +131,12 @@ int read_character(EditLine*, wchar_t* character) {
 char* no_prompt(EditLine*) {
   static char empty[] = "";
   return empty;
+}
+
+// The library's complaints (an unknown TERM, a wrong line in ~/.editrc) go nowhere: nothing
+// but the dialogue and the echo reaches the screen.
+FILE* nowhere(const EditorSystemCalls& calls) {
+  return calls.fopencookie(nullptr, "w", cookie_io_functions_t{});
 }
 
 // A stream of its own on a duplicate of `handle`, for the editor's output or input.
@@ -161,56 +173,71 @@ void bind_keys(const EditorLibrary& lib, EditLine* editor) {
   lib.el_set(editor, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
 }
 
+// The process waits until it is the foreground of `terminal`: the terminal's modes are
+// noted, set and read only from there.
+void wait_to_be_foreground(Handle terminal) {
+  while (in_terminal_background(terminal)) {
+    pollfd watch{continuation_handle(), POLLIN, 0};
+    if (::poll(&watch, 1, kForegroundLookMilliseconds) > 0) take_continuation();
+  }
+}
+
 bool start(Editor& e, Handle terminal) {
   e.library = editor_library();
   e.calls = editor_system_calls();
-  if (e.library == nullptr || e.calls == nullptr || !note_found_terminal_modes(terminal))
-    return false;
+  if (e.library == nullptr || e.calls == nullptr) return false;
+  wait_to_be_foreground(terminal);
+  if (!note_found_terminal_modes(terminal)) return false;
   const EditorLibrary& lib = *e.library;
   Stream input = stream_on(*e.calls, terminal, "r");
   Stream echo = stream_on(*e.calls, echo_handle(terminal), "w");
-  if (input.file == nullptr || echo.file == nullptr) {
-    if (input.file != nullptr) e.calls->fclose(input.file);
-    if (echo.file != nullptr) e.calls->fclose(echo.file);
+  FILE* complaints = nowhere(*e.calls);
+  if (input.file == nullptr || echo.file == nullptr || complaints == nullptr) {
+    for (FILE* file : {input.file, echo.file, complaints})
+      if (file != nullptr) e.calls->fclose(file);
     return false;
   }
   e.terminal = terminal;
   e.locale = typed_characters_locale();
   InEditorLocale in_locale(e.locale);
-  // Starting, the editor sets the terminal's modes for the time between lines; between
-  // lines the terminal stays as it was found.
-  set_terminal_modes_changed(true);
-  e.line_editor = lib.el_init_fd("jdconvert", input.file, echo.file, echo.file, terminal,
-                                 echo.handle, echo.handle);
-  put_back_terminal_modes();
-  set_terminal_modes_changed(false);
+  // Starting, the library sets the terminal's modes for the time between lines, and
+  // ~/.editrc may set them; between lines the terminal stays as it was found.
+  enter_editor();
+  handle_stop_and_continue();
+  handle_terminating_signals();
+  e.line_editor = lib.el_init_fd("jdconvert", input.file, echo.file, complaints, terminal,
+                                 echo.handle, kNoHandle);
   e.history = lib.history_winit();
-  if (e.line_editor == nullptr || e.history == nullptr) return false;
-  HistEventW event;
-  lib.history_w(e.history, &event, H_SETSIZE, kRecalledLines);
-  lib.el_wset(e.line_editor, EL_HIST, lib.history_w, e.history);
-  lib.el_set(e.line_editor, EL_PROMPT, no_prompt);
-  lib.el_set(e.line_editor, EL_GETCFN, read_character);
-  bind_keys(lib, e.line_editor);
-  lib.el_source(e.line_editor, nullptr);  // ~/.editrc, as every program of the editor reads it
-  handle_stop_and_continue(terminal);
-  return true;
+  if (e.line_editor != nullptr && e.history != nullptr) {
+    HistEventW event;
+    lib.history_w(e.history, &event, H_SETSIZE, kRecalledLines);
+    lib.el_wset(e.line_editor, EL_HIST, lib.history_w, e.history);
+    lib.el_set(e.line_editor, EL_PROMPT, no_prompt);
+    lib.el_set(e.line_editor, EL_GETCFN, read_character);
+    bind_keys(lib, e.line_editor);
+    lib.el_source(e.line_editor, nullptr);  // ~/.editrc, as every program of the editor reads it
+    keep_what_the_user_set_up(e);
+  }
+  put_back_terminal_modes();
+  leave_editor();
+  return e.line_editor != nullptr && e.history != nullptr;
 }
 
 // Waits for the next line; false at the end of the input or after a failure (`result`).
 bool read_line(Editor& e, IoResult& result) {
   const EditorLibrary& lib = *e.library;
+  wait_to_be_foreground(e.terminal);
+  take_continuation();  // a stop between lines: nothing to draw again
   InEditorLocale in_locale(e.locale);
+  enter_editor();
   lib.el_resize(e.line_editor);
-  e.line_modes_entered = false;
+  e.away = false;
   e.read_error = 0;
-  set_terminal_modes_changed(true);
   int count = 0;
   const wchar_t* typed = lib.el_wgets(e.line_editor, &count);
   const int error = e.read_error != 0 ? e.read_error : errno;
-  set_line_being_edited(false);
   put_back_terminal_modes();
-  set_terminal_modes_changed(false);
+  leave_editor();
   if (typed == nullptr || count <= 0) {
     result = count < 0 ? IoResult{false, 0, error} : IoResult{true, 0, 0};
     return false;

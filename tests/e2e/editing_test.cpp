@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "e2e/dialogue_transcript.h"
+#include "e2e/edited_answers.h"
 #include "e2e/system_tools.h"
 #include "support/emulation.h"
 #include "support/process_state.h"
@@ -23,70 +25,7 @@
 namespace jdtest {
 namespace {
 
-constexpr const char* kLeft = "\x1b[D";
-constexpr const char* kHome = "\x1b[H";
-constexpr const char* kUp = "\x1b[A";
-constexpr const char* kDelete = "\x1b[3~";
-constexpr const char* kBackspace = "\x7f";
-constexpr const char* kEndOfFileKey = "\x04";
-
-// 15 October 2007, 12:30:00.
-const std::string kResult = std::string(says::kResultLabel) + field(3, "2454389.02083333", 5);
-
-TerminalOptions editing_terminal(std::map<std::string, std::string> environment = {}) {
-  TerminalOptions options;
-  options.environment = std::move(environment);
-  options.environment.emplace("TERM", "xterm");
-  return options;
-}
-
-std::string event_report(const std::string& name) {
-  return "forrtl: error (200): program aborting due to " + name + " event\r\r\n";
-}
-
-// The first line of a report, its line end included.
-std::string report_line(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
-
-::testing::AssertionResult modes_as_found(const TerminalSession& session) {
-  std::optional<termios> now = session.modes();
-  if (!now) return ::testing::AssertionFailure() << "the terminal's modes cannot be read";
-  if (!same_modes(*now, session.modes_at_start()))
-    return ::testing::AssertionFailure() << "the terminal was left in other modes";
-  return ::testing::AssertionSuccess();
-}
-
-// The editor has the terminal: its modes are no longer the line discipline's own. Keys typed
-// before that are taken by the terminal's line discipline, as keys typed ahead always are.
-bool editing(const TerminalSession& session) {
-  for (int i = 0; i < 5000; ++i) {
-    std::optional<termios> now = session.modes();
-    if (now && (now->c_lflag & ICANON) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-enum class Reading { Edited, Plain };
-
-// Types `keys` once `prompt` is on the screen after byte `from` (and the editor reads the
-// line); `from` becomes the screen's length then.
-::testing::AssertionResult answer(TerminalSession& session, std::string_view prompt,
-                                  const std::string& keys, std::size_t& from,
-                                  Reading reading = Reading::Edited) {
-  if (!session.wait_for(prompt, 10000, from))
-    return ::testing::AssertionFailure() << "no " << prompt << " in " << session.screen();
-  if (reading == Reading::Edited && !editing(session))
-    return ::testing::AssertionFailure() << "the editor did not take the terminal";
-  from = session.screen().size();
-  session.type(keys);
-  return ::testing::AssertionSuccess();
-}
-
-std::string times(int n, const std::string& keys) {
-  std::string all;
-  for (int i = 0; i < n; ++i) all += keys;
-  return all;
-}
+using namespace edited_answers;
 
 TEST(EditedAnswers, TheKeysMoveInTheLineAndUpRecallsTheAnswersOfThisRun) {
   TerminalSession session(editing_terminal());
@@ -115,16 +54,20 @@ TEST(EditedAnswers, TheKeysMoveInTheLineAndUpRecallsTheAnswersOfThisRun) {
 }
 
 // The dialogue's bytes are the same as without the editor; its echo stays on the terminal
-// that is typed on.
-TEST(EditedAnswers, TheDialogueWritesTheSameBytes) {
+// that is typed on, and nothing else reaches it. A terminal type that the terminal database
+// does not know is edited with what the editor can do without its entry, without a word.
+class DialogueBytes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DialogueBytes, AreTheSameAndTheEditorSaysNothing) {
   TerminalOptions options = editing_terminal();
+  options.environment["TERM"] = GetParam();
   options.output_to_terminal = true;
   TerminalSession session(options);
   std::size_t from = 0;
   for (const auto& [prompt, keys] : std::vector<std::pair<std::string_view, std::string>>{
            {says::kYear, "207" + times(2, kLeft) + "0\r"},
            {says::kMonth, "10\r"},
-           {says::kDay, "15\r"},
+           {says::kDay, std::string("5") + kHome + "1\r"},
            {says::kHour, "12\r"},
            {says::kMinute, std::string("3") + kHome + kDelete + "30\r"},
            {says::kSecond, "0\r"},
@@ -140,7 +83,17 @@ TEST(EditedAnswers, TheDialogueWritesTheSameBytes) {
   EXPECT_EQ(r.out, expected.output());
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
+  for (const char* complaint : {"terminal type", "dumb terminal", "termcap"})
+    EXPECT_EQ(session.screen().find(complaint), std::string::npos) << session.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, DialogueBytes,
+                         ::testing::Values("xterm", "jdconvert-unknown-terminal"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // `jdconvert </dev/tty`: the terminal it reads cannot be written through, so the editor
 // echoes on the standard output, the same terminal.
@@ -248,12 +201,30 @@ TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
   EXPECT_TRUE(modes_as_found(session));
 }
 
-// Every way the run ends after or during an edited line leaves the terminal as found.
+// Started with SIGTERM ignored, the signal changes nothing while a line is edited.
+TEST(InheritedIgnore, SigtermLeavesTheLineAsItWas) {
+  TerminalOptions options = editing_terminal();
+  options.ignored_signals = {SIGTERM};
+  TerminalSession session(options);
+  std::size_t from = 0;
+  ASSERT_TRUE(answer(session, says::kYear, "20", from));
+  ASSERT_TRUE(session.wait_for("20", 10000, from));
+  kill(session.pid(), SIGTERM);
+  session.type("07\r");
+  ASSERT_TRUE(answer(session, says::kMonth, "\x03", from)) << session.screen();
+  RunResult r = session.finish();
+  EXPECT_EQ(r.err, event_report("control-C"));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(modes_as_found(session));
+}
+
+// Every way the run ends after or during an edited line leaves the terminal as found: the
+// signals whose default action ends the process still end it by that signal, with no report.
 struct EndingCase {
   const char* name;
   std::map<std::string, std::string> environment;
   const char* typed;  // after "20" at the year prompt
-  int fault;          // a fault signal sent while the line is edited, or 0
+  int sent;           // a signal sent while the line is edited, or 0
   std::string report;
   int status;
   int signal;
@@ -263,12 +234,13 @@ class Ending : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(Ending, LeavesTheTerminalAsFound) {
   const EndingCase& c = GetParam();
-  if (c.fault != 0 && !kSentFaultSignalsArrive) GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
+  const bool fault = c.sent == SIGSEGV;
+  if (fault && !kSentFaultSignalsArrive) GTEST_SKIP() << kWhySentFaultSignalsMayNotArrive;
   TerminalSession session(editing_terminal(c.environment));
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "20", from));
   ASSERT_TRUE(session.wait_for("20", 10000, from));
-  if (c.fault != 0) kill(session.pid(), c.fault);
+  if (c.sent != 0) kill(session.pid(), c.sent);
   session.type(c.typed);
   RunResult r = session.finish();
   EXPECT_EQ(report_line(r.err), c.report) << r.err;
@@ -276,9 +248,6 @@ TEST_P(Ending, LeavesTheTerminalAsFound) {
   EXPECT_EQ(r.signal, c.signal);
   EXPECT_TRUE(modes_as_found(session));
 }
-
-const std::string kRefused =
-    "forrtl: severe (59): list-directed I/O syntax error, unit -4, file CONIN$\r\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, Ending,
@@ -293,6 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
                    169,
                    0},
         EndingCase{"dump_flag", {{"mulqa_dump_flag", "1"}}, "x\r", 0, kRefused, 3, 0},
+        EndingCase{"dump_flag_and_a_fault",
+                   {{"mulqa_dump_flag", "1"}},
+                   "",
+                   SIGSEGV,
+                   "forrtl: severe (157): Program Exception - access violation\r\r\n",
+                   3,
+                   0},
         EndingCase{"fault_while_editing",
                    {},
                    "",
@@ -306,7 +282,12 @@ INSTANTIATE_TEST_SUITE_P(
                    SIGSEGV,
                    "",
                    -1,
-                   SIGSEGV}),
+                   SIGSEGV},
+        EndingCase{"sigterm", {}, "", SIGTERM, "", -1, SIGTERM},
+        EndingCase{"sigalrm", {}, "", SIGALRM, "", -1, SIGALRM},
+        EndingCase{"sigusr1", {}, "", SIGUSR1, "", -1, SIGUSR1},
+        EndingCase{"sigusr2", {}, "", SIGUSR2, "", -1, SIGUSR2},
+        EndingCase{"real_time_signal", {}, "", SIGRTMIN + 3, "", -1, SIGRTMIN + 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 bool reaches_state(pid_t pid, char state) {
@@ -398,10 +379,21 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, PlainReading,
-    ::testing::Values(PlainCase{"no_term", {}, false, false},
-                      PlainCase{"dumb_term", {{"TERM", "dumb"}}, false, false},
-                      PlainCase{"output_to_a_pipe", {{"TERM", "xterm"}}, true, false},
-                      PlainCase{"no_library", {{"TERM", "xterm"}}, false, true}),
+    ::testing::Values(
+        PlainCase{"no_term", {}, false, false},
+        PlainCase{"dumb_term", {{"TERM", "dumb"}}, false, false},
+        PlainCase{"dumb_term_with_terminfo",
+                  {{"TERM", "dumb"}, {"TERMINFO", "/usr/share/terminfo"}},
+                  false,
+                  false},
+        PlainCase{"dumb_term_with_term_program",
+                  {{"TERM", "dumb"}, {"TERM_PROGRAM", "xterm"}},
+                  false,
+                  false},
+        PlainCase{"terminfo_without_term", {{"TERMINFO", "/usr/share/terminfo"}}, false, false},
+        PlainCase{"term_program_without_term", {{"TERM_PROGRAM", "xterm"}}, false, false},
+        PlainCase{"output_to_a_pipe", {{"TERM", "xterm"}}, true, false},
+        PlainCase{"no_library", {{"TERM", "xterm"}}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The library is loaded by the first edited line only: a run on pipes never loads it.

@@ -76,8 +76,12 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string program = o.program;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> arg_strings{o.program};
+  arg_strings.insert(arg_strings.end(), o.arguments.begin(), o.arguments.end());
+  std::vector<char*> args;
+  for (auto& s : arg_strings) args.push_back(s.data());
+  args.push_back(nullptr);
+  char** argv = args.data();
 
   termios settings{};
   cfmakeraw(&settings);
@@ -87,6 +91,7 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
   settings.c_cc[VQUIT] = 0x1c;
   settings.c_cc[VEOF] = 0x04;
   settings.c_cc[VMIN] = 1;
+  if (o.stty) o.stty(settings);
   int terminal = -1;
   if (openpty(&master_, &terminal, nullptr, &settings, nullptr) != 0)
     throw std::runtime_error("openpty");
@@ -102,6 +107,7 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
     if (o.output == TerminalOutput::Full) dup2(open("/dev/full", O_WRONLY), 1);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGINT, o.ignore_interrupt ? SIG_IGN : SIG_DFL);
+    for (int ignored : o.ignored_signals) signal(ignored, SIG_IGN);
     for (int fd : o.closed_descriptors) close(fd);
     if (o.output_to_terminal) dup2(output_terminal, 1);
     if (o.job_control) run_as_job(argv, envp.data(), job_pipe[1]);

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ struct TerminalOptions {
   bool error_to_pipe = true;  // standard error to a pipe of its own, else to the terminal
   TerminalOutput output = TerminalOutput::Terminal;
   bool ignore_interrupt = false;        // start the program with SIGINT ignored, as nohup does
+  std::vector<int> ignored_signals;     // further signals the program starts with ignored
   std::vector<int> closed_descriptors;  // closed when the program starts (0, 1 or 2)
   // Standard output to a second terminal of its own, read back as `out`: the program writes
   // to a terminal, and its bytes are not mixed with the echo of what is typed.
@@ -32,6 +34,9 @@ struct TerminalOptions {
   // foreground, under a session leader that waits for it, so that the stop signal stops it.
   bool job_control = false;
   std::string program = JDCONVERT_PROGRAM;
+  std::vector<std::string> arguments;  // after the program's name
+  // Changes the terminal's modes before the program starts, as the user's stty would.
+  std::function<void(termios&)> stty;
 };
 
 class TerminalSession {
