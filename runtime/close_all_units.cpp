@@ -43,8 +43,6 @@ void forget_units_connected() {
 
 void close_all_units() { close_units_with(&UnitsClosers::on_main_thread); }
 
-void close_all_units_beside_main_thread() {
-  close_units_with(&UnitsClosers::beside_main_thread);
-}
+void close_all_units_beside_main_thread() { close_units_with(&UnitsClosers::beside_main_thread); }
 
 }  // namespace jd
