@@ -61,6 +61,8 @@ help:
 	@echo 'make tsan         the unit and end-to-end tests under ThreadSanitizer'
 	@echo 'make stress       randomized runs of the real program'"'"'s endings, for STRESS_SECONDS'
 	@echo '                  (default 120); each failing run prints its seed, which replays it'
+	@echo 'make stress-terminal  endings at random moments while answers are edited on a'
+	@echo '                  pseudo-terminal, STRESS_SECONDS (default 120); STRESS_SEED replays'
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
 	@echo 'make lint         clang-format, clang-tidy, and the layer check (scripts/check-layers)'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
@@ -69,8 +71,6 @@ help:
 	@echo 'make bench        benchmark figures'
 	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
 	@echo 'make exhaustive   every finite single-precision number read back'
-	@echo 'make stress-terminal  endings at random moments while answers are edited on a'
-	@echo '                  pseudo-terminal, STRESS_SECONDS (default 120); STRESS_SEED replays'
 	@echo 'make clean        remove the build directories'
 
 # --- The program, as users build it -------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "console/collected_records.h"
 
-#include "platform/process.h"
+#include "platform/bounded_wait.h"
 
 namespace jd {
 
@@ -16,13 +16,12 @@ void release_records_on_main_thread(OutputFields& out) {
 }
 
 bool take_records_for_ending(OutputFields& out, std::chrono::steady_clock::time_point deadline) {
-  for (;;) {
+  auto taken = [&out] {
     RecordsHolder holder = RecordsHolder::Nobody;
-    if (out.records_holder.compare_exchange_strong(holder, RecordsHolder::Ending)) return true;
-    if (holder == RecordsHolder::Ending) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    platform::pause_briefly();
-  }
+    return out.records_holder.compare_exchange_strong(holder, RecordsHolder::Ending) ||
+           holder == RecordsHolder::Ending;
+  };
+  return platform::wait_until(taken, deadline, std::chrono::milliseconds(1));
 }
 
 }  // namespace jd

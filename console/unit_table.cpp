@@ -34,10 +34,10 @@ std::map<std::int32_t, std::unique_ptr<UnitBlock>>& other_units() {
 }
 std::mutex g_other_units_changing;
 
-// The connected unit with the lowest number above that of `after`, among the units that
-// `included` accepts.
+// The unit with the lowest number above that of `after`, among the units that `included`
+// accepts: the default units, and the others when `with_other_units`.
 template <typename Included>
-UnitBlock* next_unit(const UnitBlock* after, Included included) {
+UnitBlock* next_unit(const UnitBlock* after, Included included, bool with_other_units = true) {
   UnitBlock* next = nullptr;
   auto consider = [&](UnitBlock* unit) {
     if (unit == nullptr || !included(*unit)) return;
@@ -46,6 +46,7 @@ UnitBlock* next_unit(const UnitBlock* after, Included included) {
   };
   consider(g_default_input.load());
   consider(g_default_output.load());
+  if (!with_other_units) return next;
   auto it = after == nullptr ? other_units().begin() : other_units().upper_bound(after->number);
   for (; it != other_units().end(); ++it) {  // a std::map is ordered by unit number
     if (included(*it->second)) {
@@ -87,17 +88,10 @@ UnitBlock* next_connected_unit(const UnitBlock* after) {
 }
 
 UnitBlock* next_published_unit(const UnitBlock* after) {
+  // While the main thread is adding a unit, the default units alone.
   std::unique_lock<std::mutex> others(g_other_units_changing, std::try_to_lock);
-  if (!others.owns_lock()) {  // the main thread is adding a unit: the default units alone
-    UnitBlock* next = nullptr;
-    for (UnitBlock* unit : {g_default_input.load(), g_default_output.load()}) {
-      if (unit == nullptr || !unit->published.load()) continue;
-      if (after != nullptr && unit->number <= after->number) continue;
-      if (next == nullptr || unit->number < next->number) next = unit;
-    }
-    return next;
-  }
-  return next_unit(after, [](const UnitBlock& unit) { return unit.published.load(); });
+  return next_unit(
+      after, [](const UnitBlock& unit) { return unit.published.load(); }, others.owns_lock());
 }
 
 void note_unit_connected(UnitBlock& unit) {

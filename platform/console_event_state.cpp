@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
+#include "platform/bounded_wait.h"
 #include "platform/process_ending.h"
 
 namespace jd::platform {
@@ -42,11 +42,9 @@ void await_console_event_ending(Handle handle) {
   // The thread that is ending the process (the event's own thread among them) has nobody to
   // leave the ending to.
   if (ending_process_here()) return;
-  if (!g_pending.load() && g_hang_up_awaited.load() && terminal_hung_up(handle)) {
-    auto deadline = std::chrono::steady_clock::now() + kHangUpSignalDelay;
-    while (!g_pending.load() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(kHangUpPoll);
-  }
+  if (!g_pending.load() && g_hang_up_awaited.load() && terminal_hung_up(handle))
+    wait_until([] { return g_pending.load(); },
+               std::chrono::steady_clock::now() + kHangUpSignalDelay, kHangUpPoll);
   while (g_pending.load()) g_pending.wait(true);
 }
 

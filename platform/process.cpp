@@ -2,7 +2,6 @@
 
 #include <sched.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,10 +44,5 @@ void end_process_at_once(std::uint32_t status) {
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
 void yield_processor() { ::sched_yield(); }
-
-void pause_briefly() {
-  timespec step{0, 1000000};
-  ::nanosleep(&step, nullptr);
-}
 
 }  // namespace jd::platform

@@ -23,9 +23,6 @@ void ignore_broken_pipe_signal();
 // Gives up the rest of the time slice once.
 void yield_processor();
 
-// Sleeps for about a millisecond: a step of a bounded wait for another thread.
-void pause_briefly();
-
 // A harness that runs the program's routines many times in one process (the fuzzer) can
 // divert the two endings above to a function of its own, which must not return: it throws
 // or jumps back into the harness. The program never diverts them; nullptr undoes it.

@@ -3,12 +3,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 
+#include "platform/bounded_wait.h"
 #include "platform/editor_library.h"
 #include "platform/process_ending.h"
 
@@ -33,8 +34,8 @@ std::atomic<bool> g_reader_held{false};
 
 // Taking the hold signal costs the reading thread microseconds: the bound is reached only
 // when it cannot take it.
-constexpr long kHoldWaitNanoseconds = 1'000'000'000;
-constexpr long kHoldPollNanoseconds = 20'000;
+constexpr auto kHoldWait = std::chrono::seconds(1);
+constexpr auto kHoldPoll = std::chrono::microseconds(20);
 
 [[noreturn]] void hold_for_good() {
   sigset_t every;
@@ -53,12 +54,6 @@ bool ending_begun_elsewhere() {
   return ender != 0 && ender != g_reader.load() && !ending_process_here();
 }
 
-long nanoseconds_since(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1'000'000'000 + (now.tv_nsec - start.tv_nsec);
-}
-
 bool send_to(pid_t thread, int signal_number) {
   return ::syscall(SYS_tgkill, ::getpid(), thread, signal_number) == 0;
 }
@@ -66,11 +61,8 @@ bool send_to(pid_t thread, int signal_number) {
 void hold_reading_thread(pid_t reader) {
   const int signal_number = g_hold_signal.load();
   if (signal_number == 0 || g_reader_held.load() || !send_to(reader, signal_number)) return;
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  const timespec pause{0, kHoldPollNanoseconds};
-  while (!g_reader_held.load() && nanoseconds_since(start) < kHoldWaitNanoseconds)
-    ::nanosleep(&pause, nullptr);
+  wait_until([] { return g_reader_held.load(); }, std::chrono::steady_clock::now() + kHoldWait,
+             kHoldPoll);
 }
 
 }  // namespace

@@ -300,9 +300,9 @@ TEST(EventEnding, RecordsTheMainThreadIsWritingAreWrittenOnce) {
 }
 
 // The collected records wait to be written into a pipe that nobody reads any more: by the
-// main thread's end of the run, or by the interrupt's own ending while the main thread waits
-// for an answer. The interrupt still ends the run, with its report and status, and the
-// records that the pipe does not take are lost.
+// main thread's end of the run, or by the quit key's own ending while the main thread waits
+// for an answer. The event still ends the run, with its report and status, and the records
+// that the pipe does not take are lost.
 TEST(EventEnding, EndsTheRunWhateverWaitsForTheOutput) {
   const struct {
     const char* what;
@@ -324,11 +324,12 @@ TEST(EventEnding, EndsTheRunWhateverWaitsForTheOutput) {
     } else {
       ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, ""));
     }
-    program.signal(SIGINT);
+    // The quit key's status (1) is not the normal end's (0) that the main thread began.
+    program.signal(SIGQUIT);
     program.wait_until_ended();  // the time limit fails the test when it never comes
     RunResult r = program.finish();
-    EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-C"), false}}));
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-BREAK"), false}}));
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(is_prefix_of(r.out, one_conversion().output()));
   }
 }
