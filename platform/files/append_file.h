@@ -1,7 +1,7 @@
 // Files that reports are appended to: the diagnostic log file and the redirected error stream.
 #pragma once
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

@@ -1,7 +1,7 @@
 // What kind of file a handle is connected to.
 #pragma once
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/name_match.h"
+#include "platform/files/name_match.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

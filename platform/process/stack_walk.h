@@ -1,12 +1,10 @@
 // Walking the stack of the calling thread, frame by frame, for the traceback of a report.
 #pragma once
 
-#include <limits.h>
-
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/exception_context.h"
+#include "platform/signals/exception_context.h"
 
 namespace jd::platform {
 
@@ -50,8 +48,9 @@ class StackWalk {
   // The program's own executable by its full path, read when a frame first lies in it
   // rather than at every start (empty when the system cannot tell).
   static constexpr std::size_t kPathNotRead = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kPathCapacity = 4096;  // the longest path the system takes
   std::size_t program_path_length_ = kPathNotRead;
-  char program_path_[PATH_MAX];
+  char program_path_[kPathCapacity];
 };
 
 // The program's own executable by its full path, as the system links it (without the mark

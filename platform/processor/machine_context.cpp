@@ -1,4 +1,4 @@
-#include "platform/machine_context.h"
+#include "platform/processor/machine_context.h"
 
 namespace jd::platform {
 namespace {

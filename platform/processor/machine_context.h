@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/exception_context.h"
+#include "platform/signals/exception_context.h"
 
 namespace jd::platform {
 
@@ -14,7 +14,7 @@ ExceptionContext exception_context_at(std::uint32_t code, const void* ucontext,
 
 // The three addresses as the processor's registers in `ucontext` hold them; 0 where the
 // processor is not one whose registers are known here. Each architecture reads its own
-// (platform/<architecture>/machine_registers.cpp).
+// (platform/processor/<architecture>/machine_registers.cpp).
 struct ContextAddresses {
   std::uintptr_t instruction = 0;
   std::uintptr_t frame = 0;

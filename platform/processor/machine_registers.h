@@ -1,5 +1,5 @@
 // The processor's registers as a program exception's machine context holds them. Each
-// architecture reads its own (platform/<architecture>/machine_registers.cpp).
+// architecture reads its own (platform/processor/<architecture>/machine_registers.cpp).
 #pragma once
 
 #include <array>

@@ -2,7 +2,7 @@
 // has aborted leaves the ending of the process to the event's handler.
 #pragma once
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

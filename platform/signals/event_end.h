@@ -12,7 +12,7 @@ namespace jd::platform {
 // back first. A stream that another thread holds locked is left as it is rather than waited
 // for. A status wider than 8 bits ends with its low 8 bits. When another thread began ending
 // the process first, that thread's ending decides: this one waits for it, for ever on the
-// main thread, a bounded time on the console event's (platform/process_ending.h).
+// main thread, a bounded time on the console event's (platform/process/process_ending.h).
 [[noreturn]] void end_process_beside_main_thread(std::uint32_t status);
 
 }  // namespace jd::platform

@@ -11,7 +11,7 @@ struct ExceptionContext {
   const void* frame_pointer = nullptr;
   const void* stack_pointer = nullptr;
   const void* fault_address = nullptr;
-  const void* machine_context = nullptr;  // the signal's ucontext_t, for the register dump
+  const void* machine_context = nullptr;  // the system's machine state, for the register dump
 };
 
 }  // namespace jd::platform

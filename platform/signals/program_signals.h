@@ -2,9 +2,7 @@
 // become program exceptions, offered to the region's exception filter.
 #pragma once
 
-#include <signal.h>
-
-#include "platform/exception_context.h"
+#include "platform/signals/exception_context.h"
 
 namespace jd::platform {
 
@@ -29,7 +27,8 @@ bool run_guarded(void (*body)(), ExceptionFilter filter);
 // calling thread is not in the guarded region.
 int offer_run_time_exception(const ExceptionContext& exception);
 
-// True when `handler` (a sa_sigaction) is the guarded region's own handler of faults.
+// True when `handler` (the address of a signal handler) is the guarded region's own handler
+// of faults.
 bool is_program_exception_handler(const void* handler);
 
 // True once a fault signal has interrupted the guarded region's thread and the code it
@@ -37,8 +36,5 @@ bool is_program_exception_handler(const void* handler);
 // after it. That code may have held a lock of the heap, so the process must end without
 // freeing memory.
 bool interrupted_by_fault();
-
-// The signals of the processor's faults: SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGTRAP.
-void add_fault_signals(sigset_t& set);
 
 }  // namespace jd::platform

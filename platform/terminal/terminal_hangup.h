@@ -2,8 +2,8 @@
 // aborted by the console event (the window being closed), not as the end of the input.
 #pragma once
 
-#include "platform/file_io.h"
-#include "platform/handle.h"
+#include "platform/files/file_io.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

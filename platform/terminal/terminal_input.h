@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "platform/file_io.h"
-#include "platform/handle.h"
+#include "platform/files/file_io.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

@@ -21,9 +21,7 @@
 // foreground: a job that a shell has stopped or moved to the background does not own it.
 #pragma once
 
-#include <termios.h>
-
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 
@@ -31,9 +29,6 @@ namespace jd::platform {
 // modes as they are now, and the calling thread as the reading thread. False when the modes
 // cannot be read (then nothing is ever put back).
 bool note_found_terminal_modes(Handle handle);
-
-// The modes noted by note_found_terminal_modes.
-const termios& found_terminal_modes();
 
 // True on the reading thread.
 bool on_reading_thread();

@@ -1,11 +1,11 @@
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/open_by_name.h"
+#include "platform/files/open_by_name.h"
 
 namespace jd::platform {
 

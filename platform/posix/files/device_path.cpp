@@ -1,4 +1,4 @@
-#include "platform/device_path.h"
+#include "platform/files/device_path.h"
 
 #include <array>
 #include <utility>

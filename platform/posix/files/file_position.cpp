@@ -1,4 +1,4 @@
-#include "platform/file_position.h"
+#include "platform/files/file_position.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #ifdef JDCONVERT_FUZZ_INPUT
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 #endif
 
 namespace jd::platform {

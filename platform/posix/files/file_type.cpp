@@ -1,4 +1,4 @@
-#include "platform/file_type.h"
+#include "platform/files/file_type.h"
 
 #include <sys/stat.h>
 

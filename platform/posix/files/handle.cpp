@@ -1,4 +1,4 @@
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 #include <fcntl.h>
 #include <unistd.h>

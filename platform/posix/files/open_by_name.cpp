@@ -1,4 +1,4 @@
-#include "platform/open_by_name.h"
+#include "platform/files/open_by_name.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/reserved_descriptor_name.h"
+#include "platform/posix/files/reserved_descriptor_name.h"
 
 namespace jd::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/reserved_descriptor_name.h"
+#include "platform/posix/files/reserved_descriptor_name.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <deque>
 #include <string_view>
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 namespace {

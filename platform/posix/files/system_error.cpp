@@ -1,4 +1,4 @@
-#include "platform/system_error.h"
+#include "platform/files/system_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/core_limit.h"
+#include "platform/process/core_limit.h"
 
 #include <sys/resource.h>
 

@@ -1,8 +1,8 @@
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 
 #include <unistd.h>
 
-#include "platform/name_match.h"
+#include "platform/files/name_match.h"
 
 namespace jd::platform {
 

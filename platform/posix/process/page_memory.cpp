@@ -1,4 +1,4 @@
-#include "platform/page_memory.h"
+#include "platform/process/page_memory.h"
 
 #include <sys/mman.h>
 

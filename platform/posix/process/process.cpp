@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <sched.h>
 #include <signal.h>
@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "platform/coverage_counts.h"
-#include "platform/event_end.h"
-#include "platform/process_ending.h"
-#include "platform/program_signals.h"
-#include "platform/terminal_modes.h"
+#include "platform/process/coverage_counts.h"
+#include "platform/process/process_ending.h"
+#include "platform/signals/event_end.h"
+#include "platform/signals/program_signals.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

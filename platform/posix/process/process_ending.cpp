@@ -1,4 +1,4 @@
-#include "platform/process_ending.h"
+#include "platform/process/process_ending.h"
 
 #include <time.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/stack_walk.h"
+#include "platform/process/stack_walk.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/file_io.h"
-#include "platform/handle.h"
+#include "platform/files/file_io.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 namespace {
@@ -78,6 +78,7 @@ std::size_t read_program_path(char* path, std::size_t capacity) {
 }
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
+  static_assert(kPathCapacity >= PATH_MAX, "the program's path must fit");
   int n = walk_stack(addresses_, static_cast<int>(kCapacity + 1));
   if (n <= 1) return;
   captured_ = static_cast<std::size_t>(n);

@@ -1,4 +1,4 @@
-#include "platform/console_event_state.h"
+#include "platform/signals/console_event_state.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/bounded_wait.h"
-#include "platform/process_ending.h"
+#include "platform/process/bounded_wait.h"
+#include "platform/process/process_ending.h"
 
 namespace jd::platform {
 namespace {

@@ -1,13 +1,14 @@
-#include "platform/console_signals.h"
+#include "platform/signals/console_signals.h"
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstddef>
 
-#include "platform/console_event_state.h"
-#include "platform/coverage_counts.h"
-#include "platform/program_signals.h"
+#include "platform/posix/signals/fault_signals.h"
+#include "platform/process/coverage_counts.h"
+#include "platform/signals/console_event_state.h"
+#include "platform/signals/program_signals.h"
 
 namespace jd::platform {
 namespace {

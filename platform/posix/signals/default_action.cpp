@@ -1,4 +1,4 @@
-#include "platform/default_action.h"
+#include "platform/posix/signals/default_action.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,13 +1,13 @@
-#include "platform/event_end.h"
+#include "platform/signals/event_end.h"
 
 #include <stdio.h>
 #include <unistd.h>
 
 #include <initializer_list>
 
-#include "platform/coverage_counts.h"
-#include "platform/process_ending.h"
-#include "platform/terminal_modes.h"
+#include "platform/process/coverage_counts.h"
+#include "platform/process/process_ending.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/program_signals.h"
+#include "platform/signals/program_signals.h"
 
 #include <pthread.h>
 #include <setjmp.h>
@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
-#include "platform/alignment_check.h"
-#include "platform/coverage_counts.h"
-#include "platform/machine_context.h"
-#include "platform/process_ending.h"
-#include "platform/stack_bounds.h"
-#include "platform/terminal_modes.h"
+#include "platform/posix/signals/fault_signals.h"
+#include "platform/process/coverage_counts.h"
+#include "platform/process/process_ending.h"
+#include "platform/process/stack_bounds.h"
+#include "platform/processor/alignment_check.h"
+#include "platform/processor/machine_context.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/raise_exception.h"
+#include "platform/signals/raise_exception.h"
 
 #include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
 
-#include "platform/coverage_counts.h"
-#include "platform/machine_context.h"
-#include "platform/process.h"
-#include "platform/program_signals.h"
+#include "platform/process/coverage_counts.h"
+#include "platform/process/process.h"
+#include "platform/processor/machine_context.h"
+#include "platform/signals/program_signals.h"
 
 namespace jd::platform {
 

@@ -1,9 +1,9 @@
-#include "platform/signal_disposition.h"
+#include "platform/signals/signal_disposition.h"
 
 #include <signal.h>
 
-#include "platform/console_signals.h"
-#include "platform/program_signals.h"
+#include "platform/signals/console_signals.h"
+#include "platform/signals/program_signals.h"
 
 namespace jd::platform {
 namespace {

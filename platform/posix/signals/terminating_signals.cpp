@@ -1,13 +1,13 @@
-#include "platform/terminating_signals.h"
+#include "platform/posix/signals/terminating_signals.h"
 
 #include <signal.h>
 
 #include <atomic>
 #include <cstdint>
 
-#include "platform/coverage_counts.h"
-#include "platform/default_action.h"
-#include "platform/terminal_modes.h"
+#include "platform/posix/signals/default_action.h"
+#include "platform/process/coverage_counts.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/editor_library.h"
+#include "platform/posix/terminal/editor_library.h"
 
 #include <dlfcn.h>
 

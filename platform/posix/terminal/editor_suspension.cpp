@@ -1,4 +1,4 @@
-#include "platform/editor_suspension.h"
+#include "platform/posix/terminal/editor_suspension.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/default_action.h"
-#include "platform/editor_library.h"
-#include "platform/terminal_modes.h"
-#include "platform/terminating_signals.h"
+#include "platform/posix/signals/default_action.h"
+#include "platform/posix/signals/terminating_signals.h"
+#include "platform/posix/terminal/editor_library.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

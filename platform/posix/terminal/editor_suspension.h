@@ -5,7 +5,7 @@
 // process is the terminal's foreground. Stopping and continuing are no console events.
 #pragma once
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/line_editor.h"
+#include "platform/posix/terminal/line_editor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/editor_library.h"
-#include "platform/editor_suspension.h"
-#include "platform/terminal_modes.h"
-#include "platform/terminating_signals.h"
-#include "platform/typed_characters.h"
+#include "platform/posix/signals/terminating_signals.h"
+#include "platform/posix/terminal/editor_library.h"
+#include "platform/posix/terminal/editor_suspension.h"
+#include "platform/posix/terminal/found_terminal_modes.h"
+#include "platform/posix/terminal/typed_characters.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

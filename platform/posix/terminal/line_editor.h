@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/file_io.h"
-#include "platform/handle.h"
+#include "platform/files/file_io.h"
+#include "platform/files/handle.h"
 
 namespace jd::platform {
 

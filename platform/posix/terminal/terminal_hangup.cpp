@@ -1,10 +1,10 @@
-#include "platform/terminal_hangup.h"
+#include "platform/terminal/terminal_hangup.h"
 
 #include <poll.h>
 
 #include <cerrno>
 
-#include "platform/file_type.h"
+#include "platform/files/file_type.h"
 
 namespace jd::platform {
 namespace {

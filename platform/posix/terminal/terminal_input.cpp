@@ -1,4 +1,4 @@
-#include "platform/terminal_input.h"
+#include "platform/terminal/terminal_input.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/editor_library.h"
-#include "platform/line_editor.h"
+#include "platform/posix/terminal/editor_library.h"
+#include "platform/posix/terminal/line_editor.h"
 
 namespace jd::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal_modes.h"
+#include "platform/terminal/terminal_modes.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -9,9 +9,10 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/bounded_wait.h"
-#include "platform/editor_library.h"
-#include "platform/process_ending.h"
+#include "platform/posix/terminal/editor_library.h"
+#include "platform/posix/terminal/found_terminal_modes.h"
+#include "platform/process/bounded_wait.h"
+#include "platform/process/process_ending.h"
 
 namespace jd::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/typed_characters.h"
+#include "platform/posix/terminal/typed_characters.h"
 
 #include <langinfo.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/editor_library.h"
+#include "platform/posix/terminal/editor_library.h"
 
 namespace jd::platform {
 namespace {

@@ -1,12 +1,12 @@
 // The machine context of a signal on 64-bit ARM.
-#include "platform/machine_registers.h"
+#include "platform/processor/machine_registers.h"
 
 #include <signal.h>
 #include <ucontext.h>
 
 #include <cstring>
 
-#include "platform/machine_context.h"
+#include "platform/processor/machine_context.h"
 
 namespace jd::platform {
 namespace {

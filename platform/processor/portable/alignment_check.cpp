@@ -1,4 +1,4 @@
-#include "platform/alignment_check.h"
+#include "platform/processor/alignment_check.h"
 
 namespace jd::platform {
 

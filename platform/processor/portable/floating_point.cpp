@@ -1,6 +1,6 @@
 // The floating-point control state by <cfenv> alone, on every processor but x86 (on aarch64
 // the trap enables of FPCR). Double arithmetic has a 53-bit significand there already.
-#include "platform/floating_point.h"
+#include "platform/processor/floating_point.h"
 
 #include <fenv.h>  // fedisableexcept and fegetexcept, the C library's own
 

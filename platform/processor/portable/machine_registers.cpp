@@ -1,8 +1,8 @@
 // The machine context of a signal on a processor whose registers are not known here: the
 // exception is reported without its addresses and the verbose traceback without a dump.
-#include "platform/machine_registers.h"
+#include "platform/processor/machine_registers.h"
 
-#include "platform/machine_context.h"
+#include "platform/processor/machine_context.h"
 
 namespace jd::platform {
 

@@ -1,10 +1,10 @@
 // The floating-point control state on x86-64 and 32-bit x86: the x87 control word and, where
 // the processor has SSE, its control register MXCSR.
-#include "platform/floating_point.h"
+#include "platform/processor/floating_point.h"
 
 #include <cfenv>
 
-#include "platform/x86/control_registers.h"
+#include "platform/processor/x86/control_registers.h"
 
 namespace jd::platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/floating_point_environment.h"
+#include "platform/processor/floating_point_environment.h"
 
 #if JDCONVERT_ANSWERS_FLOATING_POINT_ENVIRONMENT
 #include <cfenv>
 #include <cstdint>
 
-#include "platform/x86/control_registers.h"
+#include "platform/processor/x86/control_registers.h"
 
 namespace {
 

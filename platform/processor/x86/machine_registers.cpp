@@ -1,9 +1,9 @@
 // The machine context of a signal on x86-64 and 32-bit x86.
-#include "platform/machine_registers.h"
+#include "platform/processor/machine_registers.h"
 
 #include <ucontext.h>
 
-#include "platform/machine_context.h"
+#include "platform/processor/machine_context.h"
 
 namespace jd::platform {
 

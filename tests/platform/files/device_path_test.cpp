@@ -1,6 +1,6 @@
 // The devices that FOR_READ and FOR_PRINT can name, and the files they are opened as on this
 // system, as the mapping of the platform has them; nothing is opened.
-#include "platform/device_path.h"
+#include "platform/files/device_path.h"
 
 #include <gtest/gtest.h>
 

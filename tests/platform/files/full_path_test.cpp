@@ -1,6 +1,6 @@
 // A file name made absolute and normal, as the connection by name shows it: the same text
 // as std::filesystem's absolute(name).lexically_normal(), without its library.
-#include "platform/full_path.h"
+#include "platform/files/full_path.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,12 +1,12 @@
 // The floating-point control state that start-up sets: each step changes its own bits only.
-#include "platform/floating_point.h"
+#include "platform/processor/floating_point.h"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cstdint>
 
-#include "platform/floating_point_environment.h"
+#include "platform/processor/floating_point_environment.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A console event that the handler declines, as the run-time does when the program has a
 // handler of its own for the signal, reaches that handler once, on the events' thread.
-#include "platform/console_signals.h"
+#include "platform/signals/console_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // The bytes typed on a terminal become the characters the line editor moves over, and the
 // edited characters become exactly those bytes again, whatever the terminal sent.
-#include "platform/typed_characters.h"
+#include "platform/posix/terminal/typed_characters.h"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>
