@@ -43,9 +43,6 @@ void enter_editor();
 // The reading thread leaves the editor, once the found modes are back.
 void leave_editor();
 
-// True while the reading thread is inside the editor.
-bool inside_editor();
-
 // Puts the found modes back when the reading thread is inside the editor: at once (output
 // still queued is not waited for) and only while the process is the terminal's foreground,
 // so that it never stops or waits. Safe in a signal handler.

@@ -93,8 +93,6 @@ void enter_editor() {
 
 void leave_editor() { g_in_editor.store(false); }
 
-bool inside_editor() { return g_in_editor.load(); }
-
 bool in_terminal_foreground(Handle handle) {
   const EditorSystemCalls* calls = editor_system_calls();
   if (calls == nullptr) return true;
