@@ -383,12 +383,36 @@ TEST(EventEnding, IsReportedWithAStackLimitLargerThanTheAddressSpace) {
 }
 
 TEST(EventEnding, IsReportedWithoutItsThread) {
+  if (!kOneThreadLimitsRunTheProgram) GTEST_SKIP() << kWhyNoOneThreadLimit;
   if (!can_run_unprivileged())
     GTEST_SKIP() << "a limit on threads binds an unprivileged user only, and none is here";
   RunOptions o;
   o.process_limit = 1;
   o.unprivileged = true;
   expect_control_c_reported_under(o);
+}
+
+// A fault that comes while the main thread registers an exit function (the first use of a
+// static with a destructor, as the first real answer's conversion makes) ends the run with
+// its report and the records collected so far: the ending registers none of its own, which
+// would wait for ever for the lock the interrupted registration holds.
+TEST(FaultEnding, TakesNoLockTheInterruptedCodeMayHold) {
+#ifndef EXIT_REGISTRATION_PROBE
+  GTEST_SKIP() << "the probe is preloaded into the machine's own program only, without the "
+                  "sanitizers' run-time";
+#else
+  RunOptions o;
+  o.input = one_conversion().input();
+  o.environment = {{"FORT_BUFFERED", "yes"}, {"LD_PRELOAD", EXIT_REGISTRATION_PROBE}};
+  o.time_limit_ms = 10000;
+  RunResult r = run_program(o);
+  EXPECT_TRUE(report::is_reports(
+      r.err, {{report::severe_line(157, "Program Exception - access violation"), true}}))
+      << r.err;
+  EXPECT_EQ(r.exit_status, 157);
+  EXPECT_TRUE(r.out.starts_with(shown_before_the_year())) << r.out;
+  EXPECT_TRUE(is_prefix_of(r.out, one_conversion().output()));
+#endif
 }
 
 }  // namespace
