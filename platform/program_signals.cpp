@@ -12,6 +12,7 @@
 #include "platform/machine_context.h"
 #include "platform/process_ending.h"
 #include "platform/stack_bounds.h"
+#include "platform/stack_walk.h"
 #include "platform/terminal_modes.h"
 
 namespace jd::platform {
@@ -153,6 +154,7 @@ bool run_guarded(void (*body)(), ExceptionFilter filter) {
   g_region.filter = filter;
   g_region.stack_mark = &mark;
   provide_alternate_stack();
+  prepare_stack_walk();
   install_handlers();
   g_region.active = true;
   bool returned = true;
