@@ -155,13 +155,16 @@ test: build-tests build-asan
 # and the console events' thread share the units, the terminal and the ending. Any report of
 # ThreadSanitizer fails the test that met it (the program and the tests halt on the first).
 TSAN_BUILD ?= build-tsan
+# Left to the plain and ASan runs: 512 runs of the program that each end on the main thread
+# alone (every byte value as an answer), ten minutes under ThreadSanitizer for no thread.
+TSAN_LEFT_OUT := ^FaultsInput\.AnswersOfEveryByteValue$$
 tsan:
 	@scripts/install-deps test
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJDCONVERT_TSAN=ON \
 	  -DJDCONVERT_TESTS=ON -DJDCONVERT_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target jdconvert fault_program e2e_tests \
 	  dialogue_tests console_tests runtime_tests platform_tests
-	cd $(TSAN_BUILD) && ctest -L '^(unit|e2e)$$' --output-on-failure -j $(JOBS)
+	cd $(TSAN_BUILD) && ctest -L '^(unit|e2e)$$' -E '$(TSAN_LEFT_OUT)' --output-on-failure -j $(JOBS)
 
 # Many runs of the real program ended from outside at a random moment, each checked against
 # the invariants of an ending; STRESS_SEED replays one run, or a whole campaign.

@@ -28,10 +28,15 @@ std::atomic<UnitBlock*>* default_unit_slot(std::int32_t number) {
 
 // Every other unit number. The main thread changes the map under the lock; the console
 // event's ending only tries it, and leaves these units alone while the main thread has it.
-std::map<std::int32_t, std::unique_ptr<UnitBlock>>& other_units() {
-  static std::map<std::int32_t, std::unique_ptr<UnitBlock>> units;
-  return units;
-}
+// The map is made before main and never destroyed: the ending that a fault's handler runs
+// may be the first to look at it, and must not register an exit function then (the code the
+// fault interrupted may hold the exit functions' lock), nor meet a map that exit() destroyed
+// under the console event's ending.
+using OtherUnits = std::map<std::int32_t, std::unique_ptr<UnitBlock>>;
+alignas(OtherUnits) unsigned char g_other_units_storage[sizeof(OtherUnits)];
+OtherUnits& g_other_units = *new (g_other_units_storage) OtherUnits;
+
+OtherUnits& other_units() { return g_other_units; }
 std::mutex g_other_units_changing;
 
 // The unit with the lowest number above that of `after`, among the units that `included`

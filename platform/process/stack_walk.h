@@ -22,6 +22,10 @@ struct StackFrame {
 // found on the stack by its address or by the routine that address lies in, followed by the
 // frames of its callers; an exception address that is not on this stack comes first, and the
 // frames from the caller of the constructor follow it. The walk obtains no memory.
+// Does the unwinder's one-time preparation, before any handler may walk: a fault that came
+// inside that preparation would leave the handler's walk waiting for it for ever.
+void prepare_stack_walk();
+
 class StackWalk {
  public:
   [[gnu::noinline]] explicit StackWalk(const ExceptionContext* context);

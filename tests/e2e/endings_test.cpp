@@ -383,12 +383,64 @@ TEST(EventEnding, IsReportedWithAStackLimitLargerThanTheAddressSpace) {
 }
 
 TEST(EventEnding, IsReportedWithoutItsThread) {
+  if (!kOneThreadLimitsRunTheProgram) GTEST_SKIP() << kWhyNoOneThreadLimit;
   if (!can_run_unprivileged())
     GTEST_SKIP() << "a limit on threads binds an unprivileged user only, and none is here";
   RunOptions o;
   o.process_limit = 1;
   o.unprivileged = true;
   expect_control_c_reported_under(o);
+}
+
+// A fault that comes inside the C library's one-time work ends the run with its report and
+// the records collected so far: the ending does none of that work itself, which would wait
+// for ever for the lock that the interrupted work holds. The probe raises the fault inside
+// the first such work after the run-time's handlers are in place, and fails the run when the
+// same work begins again.
+#ifdef INTERRUPTED_SETUP_PROBE
+constexpr const char* kInterruptedSetupProbe = INTERRUPTED_SETUP_PROBE;
+#else
+constexpr const char* kInterruptedSetupProbe = nullptr;
+#endif
+constexpr const char* kWhyNoProbe =
+    "the probe is preloaded into the machine's own program only, without the sanitizers' "
+    "run-time";
+
+RunResult run_with_interrupted_setup(RunOptions o) {
+  o.environment["LD_PRELOAD"] = kInterruptedSetupProbe;
+  o.time_limit_ms = 10000;
+  return run_program(o);
+}
+
+// The first real answer's conversion registers an exit function; the fault's ending closes the
+// units.
+TEST(FaultEnding, ComesInsideTheRegistrationOfAnExitFunction) {
+  if (kInterruptedSetupProbe == nullptr) GTEST_SKIP() << kWhyNoProbe;
+  RunOptions o;
+  o.input = one_conversion().input();
+  o.environment = {{"FORT_BUFFERED", "yes"}};
+  RunResult r = run_with_interrupted_setup(o);
+  EXPECT_TRUE(report::is_reports(
+      r.err, {{report::severe_line(157, "Program Exception - access violation"), true}}))
+      << r.err;
+  EXPECT_EQ(r.exit_status, 157);
+  EXPECT_TRUE(r.out.starts_with(shown_before_the_year())) << r.out;
+  EXPECT_TRUE(is_prefix_of(r.out, one_conversion().output()));
+}
+
+// The first report walks the stack: the unwinder is prepared before any fault can come, so
+// that walk does no one-time work in which a fault could come.
+TEST(FaultEnding, FindsTheStackWalkerPrepared) {
+  if (kInterruptedSetupProbe == nullptr) GTEST_SKIP() << kWhyNoProbe;
+  RunOptions o;
+  o.input = one_conversion().input();
+  o.output_kind = OutputKind::Full;
+  RunResult r = run_with_interrupted_setup(o);
+  EXPECT_TRUE(
+      report::is_reports(r.err, {{"forrtl: No space left on device\r\r\n" +
+                                  report::unit_line(38, "error during write", -1, "CONOUT$")}}))
+      << r.err;
+  EXPECT_EQ(r.exit_status, 38);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ std::string answers() {
 
 struct RunResult {
   std::string out, err;
+  std::string stuck;  // where the threads of a run that did not end were
   bool ended_in_time = false;
   int status = -1;  // exit status, or -1 when a signal ended it
   int signal = 0;
@@ -144,6 +145,30 @@ std::string read_whole(const std::string& path) {
   for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   close(fd);
   return bytes;
+}
+
+// Where each thread of a run that does not end stands: its state, the system call it is in and
+// the kernel function it waits in, then the debugger's backtrace of every thread.
+std::string where_threads_are(pid_t pid) {
+  std::string text;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(task, error)) {
+    const std::string thread = entry.path().string();
+    std::string stat = read_whole(thread + "/stat");
+    if (std::size_t name_end = stat.rfind(") "); name_end != std::string::npos)
+      stat = stat.substr(0, name_end + 3);
+    text += "  thread " + entry.path().filename().string() + ": " + stat + " syscall " +
+            read_whole(thread + "/syscall") + "    wchan " + read_whole(thread + "/wchan") + "\n";
+  }
+  const std::string command = "gdb -p " + std::to_string(pid) +
+                              " -batch -nx -ex 'thread apply all bt' 2>/dev/null </dev/null";
+  if (FILE* gdb = popen(command.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, gdb) != nullptr) text += std::string("    ") + line;
+    pclose(gdb);
+  }
+  return text;
 }
 
 bool same_modes(const termios& a, const termios& b) {
@@ -245,6 +270,7 @@ RunResult Runner::run(const Case& c, bool disturb) {
       signalled = true;
     }
     if (Clock::now() >= deadline) {
+      result.stuck = where_threads_are(pid);
       kill(pid, SIGKILL);
       waitpid(pid, &wait_status, 0);
       reaped = true;
@@ -464,9 +490,9 @@ int main(int argc, char** argv) {
     ++failures;
     std::printf(
         "FAILED run %ld (replay: --seed %llu --run %ld): %s\n  %s\n  status %d signal %d, "
-        "%zu bytes out, err: %s\n",
+        "%zu bytes out, err: %s\n%s",
         run, static_cast<unsigned long long>(options.seed), run, fault.c_str(), describe(c).c_str(),
-        r.status, r.signal, r.out.size(), r.err.c_str());
+        r.status, r.signal, r.out.size(), r.err.c_str(), r.stuck.c_str());
     std::fflush(stdout);
   }
   std::error_code ignored;

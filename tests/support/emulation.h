@@ -26,4 +26,11 @@ inline constexpr const char* kWhySentFaultSignalsMayNotArrive =
     "qemu-user may hand a SIGSEGV or SIGBUS sent with kill() to a thread that blocks it in the "
     "program, where it stays";
 
+// qemu-user starts a thread of its own before the program runs: under a limit of one thread
+// (RLIMIT_NPROC for an unprivileged user) it cannot, and aborts before the program starts.
+inline constexpr bool kOneThreadLimitsRunTheProgram = !JDCONVERT_CROSS_BUILD;
+inline constexpr const char* kWhyNoOneThreadLimit =
+    "qemu-user needs a thread of its own before the program starts, which a limit of one "
+    "thread refuses";
+
 }  // namespace jdtest

@@ -19,9 +19,9 @@ namespace {
 // started (as a package upgrade does); the path is still the one the program ran from.
 constexpr std::string_view kRemovedMark = " (deleted)";
 
-// The walk goes through the unwinder that the program is linked with, which needs no
-// preparation and loads nothing, so a report in a signal handler may walk; the system's
-// backtrace() would load its own unwinder on its first call.
+// The walk goes through the unwinder that the program is linked with, which loads nothing,
+// so a report in a signal handler may walk once its one-time preparation is done; the
+// system's backtrace() would load its own unwinder on its first call.
 struct Walk {
   void** addresses;
   int capacity;
@@ -68,6 +68,11 @@ bool same_routine(const void* return_address, const void* b) {
 }
 
 }  // namespace
+
+void prepare_stack_walk() {
+  void* first = nullptr;
+  walk_stack(&first, 1);
+}
 
 std::size_t read_program_path(char* path, std::size_t capacity) {
   ssize_t n = ::readlink("/proc/self/exe", path, capacity - 1);

@@ -11,6 +11,7 @@
 #include "platform/process/coverage_counts.h"
 #include "platform/process/process_ending.h"
 #include "platform/process/stack_bounds.h"
+#include "platform/process/stack_walk.h"
 #include "platform/processor/alignment_check.h"
 #include "platform/processor/machine_context.h"
 #include "platform/terminal/terminal_modes.h"
@@ -154,6 +155,7 @@ bool run_guarded(void (*body)(), ExceptionFilter filter) {
   g_region.filter = filter;
   g_region.stack_mark = &mark;
   provide_alternate_stack();
+  prepare_stack_walk();
   install_handlers();
   g_region.active = true;
   bool returned = true;
