@@ -42,7 +42,7 @@ endif
 
 .PHONY: all help run build install uninstall package dist orig test configure-tests build-tests \
         build-asan arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint \
-        lint-format lint-tidy lint-layers tsan stress stress-terminal
+        lint-format lint-tidy lint-layers lint-guide tsan stress stress-terminal
 
 all: build
 
@@ -64,7 +64,8 @@ help:
 	@echo 'make stress-terminal  endings at random moments while answers are edited on a'
 	@echo '                  pseudo-terminal, STRESS_SECONDS (default 120); STRESS_SEED replays'
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
-	@echo 'make lint         clang-format, clang-tidy, and the layer check (scripts/check-layers)'
+	@echo 'make lint         clang-format, clang-tidy, the layer check (scripts/check-layers) and'
+	@echo '                  the paths of docs/architecture.md (scripts/check-guide)'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
 	@echo 'make fuzz-long    each fuzz target until it has run FUZZ_RUNS inputs (default 10^7)'
 	@echo 'make coverage     the tests in a coverage build, and the lines and branches they ran'
@@ -248,11 +249,16 @@ stress-terminal: configure-tests
 CLANG_FORMAT ?= clang-format
 CLANG_TIDY   ?= clang-tidy
 
-lint: lint-format lint-tidy lint-layers
+lint: lint-format lint-tidy lint-layers lint-guide
 
-# Every include points down: dialogue -> console -> runtime -> platform.
+# Every include points down: dialogue -> console -> runtime -> platform; the layers above reach
+# only the platform's interface, and no room of platform/ includes from one that includes back.
 lint-layers:
 	scripts/check-layers
+
+# Every file that the guide for developers names exists.
+lint-guide:
+	scripts/check-guide
 
 lint-format:
 	@scripts/install-deps lint

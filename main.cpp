@@ -1,7 +1,7 @@
 // jdconvert: converts a civil date and time into its Julian Day. Arguments are ignored, but
 // for a lone --help or --version.
 #include "dialogue/jdconvert.h"
-#include "platform/sanitizer_options.h"
+#include "platform/process/sanitizer_options.h"
 #include "runtime/help_and_version.h"
 #include "runtime/start_up.h"
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/line_editor.h"
+#include "platform/posix/terminal/line_editor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # What knows the processor: the floating-point control state, the registers of a signal's
 # machine context, the alignment-check flag and, on x86, the program's own answers to four
-# <cfenv> calls. Each processor family that needs its own has a directory of platform/; a
-# file of platform/portable/ serves every processor whose directory lacks a file of that name.
+# <cfenv> calls. Each processor family that needs its own has a directory of
+# platform/processor/; a file of platform/processor/portable/ serves every processor whose directory lacks a file of that name.
 #
 # Sets JDCONVERT_PROCESSOR (x86, aarch64 or portable) and JDCONVERT_PROCESSOR_SOURCES.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
@@ -13,12 +13,12 @@ else()
 endif()
 
 file(GLOB JDCONVERT_PROCESSOR_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/platform/${JDCONVERT_PROCESSOR}/*.cpp)
-file(GLOB portable_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/portable/*.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/processor/${JDCONVERT_PROCESSOR}/*.cpp)
+file(GLOB portable_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/processor/portable/*.cpp)
 foreach(source IN LISTS portable_sources)
   get_filename_component(name ${source} NAME)
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/platform/${JDCONVERT_PROCESSOR}/${name})
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/platform/processor/${JDCONVERT_PROCESSOR}/${name})
     list(APPEND JDCONVERT_PROCESSOR_SOURCES ${source})
   endif()
 endforeach()
-message(STATUS "Processor: ${CMAKE_SYSTEM_PROCESSOR}, platform/${JDCONVERT_PROCESSOR}")
+message(STATUS "Processor: ${CMAKE_SYSTEM_PROCESSOR}, platform/processor/${JDCONVERT_PROCESSOR}")

@@ -6,9 +6,9 @@
 #include "console/output_record.h"
 #include "console/report_io_failure.h"
 #include "console/unit_table.h"
-#include "platform/file_io.h"
-#include "platform/file_position.h"
-#include "platform/open_by_name.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_position.h"
+#include "platform/files/open_by_name.h"
 #include "runtime/report_condition.h"
 
 namespace jd {

@@ -1,6 +1,6 @@
 #include "console/collected_records.h"
 
-#include "platform/bounded_wait.h"
+#include "platform/process/bounded_wait.h"
 
 namespace jd {
 

@@ -6,10 +6,10 @@
 
 #include "console/open_failure_condition.h"
 #include "console/unit_block.h"
-#include "platform/device_path.h"
-#include "platform/file_type.h"
-#include "platform/full_path.h"
-#include "platform/open_by_name.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_type.h"
+#include "platform/files/full_path.h"
+#include "platform/files/open_by_name.h"
 
 namespace jd {
 namespace {

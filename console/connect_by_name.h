@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/unit_block.h"
-#include "platform/handle.h"
-#include "platform/open_by_name.h"
+#include "platform/files/handle.h"
+#include "platform/files/open_by_name.h"
 #include "runtime/runtime_condition.h"
 
 namespace jd {

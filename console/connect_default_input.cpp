@@ -3,7 +3,7 @@
 #include "console/connect_by_name.h"
 #include "console/read_record.h"
 #include "console/unit_table.h"
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 
 namespace jd {
 namespace {

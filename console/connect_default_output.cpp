@@ -4,7 +4,7 @@
 
 #include "console/connect_by_name.h"
 #include "console/unit_table.h"
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 #include "runtime/environment_switch.h"
 
 namespace jd {

@@ -1,6 +1,6 @@
 #include "console/open_failure_condition.h"
 
-#include "platform/system_error.h"
+#include "platform/files/system_error.h"
 
 namespace jd {
 

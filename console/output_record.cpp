@@ -4,10 +4,10 @@
 #include <cstddef>
 
 #include "console/collected_records.h"
-#include "platform/console_event_state.h"
-#include "platform/file_io.h"
-#include "platform/file_position.h"
-#include "platform/process_ending.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_position.h"
+#include "platform/process/process_ending.h"
+#include "platform/signals/console_event_state.h"
 
 namespace jd {
 namespace {

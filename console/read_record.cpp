@@ -7,14 +7,14 @@
 
 #include "console/output_record.h"
 #include "console/unit_table.h"
-#include "platform/console_event_state.h"
-#include "platform/file_io.h"
-#include "platform/file_type.h"
-#include "platform/name_match.h"
-#include "platform/process.h"
-#include "platform/system_error.h"
-#include "platform/terminal_hangup.h"
-#include "platform/terminal_input.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_type.h"
+#include "platform/files/name_match.h"
+#include "platform/files/system_error.h"
+#include "platform/process/process.h"
+#include "platform/signals/console_event_state.h"
+#include "platform/terminal/terminal_hangup.h"
+#include "platform/terminal/terminal_input.h"
 
 namespace jd {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "console/output_record.h"
 #include "console/unit_table.h"
-#include "platform/handle.h"
-#include "platform/open_by_name.h"
+#include "platform/files/handle.h"
+#include "platform/files/open_by_name.h"
 #include "runtime/report_condition.h"
 #include "runtime/system_message_line.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_type.h"
-#include "platform/handle.h"
+#include "platform/files/file_type.h"
+#include "platform/files/handle.h"
 #include "runtime/runtime_condition.h"
 
 namespace jd {

@@ -27,8 +27,8 @@
 #include "console/connect_by_name.h"
 #include "console/unit_block.h"
 #include "fuzz/sanitizer_options.h"
-#include "platform/device_path.h"
-#include "platform/file_type.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_type.h"
 
 namespace {
 

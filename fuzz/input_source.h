@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace jdfuzz {
 

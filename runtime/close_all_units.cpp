@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/process_ending.h"
+#include "platform/process/process_ending.h"
 #include "runtime/exception_report_state.h"
 
 namespace jd {

@@ -1,8 +1,8 @@
 #include "runtime/console_event.h"
 
-#include "platform/console_signals.h"
-#include "platform/event_end.h"
-#include "platform/signal_disposition.h"
+#include "platform/signals/console_signals.h"
+#include "platform/signals/event_end.h"
+#include "platform/signals/signal_disposition.h"
 #include "runtime/close_all_units.h"
 #include "runtime/report_condition.h"
 

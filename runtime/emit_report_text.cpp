@@ -1,8 +1,8 @@
 #include "runtime/emit_report_text.h"
 
-#include "platform/append_file.h"
-#include "platform/environment.h"
-#include "platform/open_by_name.h"
+#include "platform/files/append_file.h"
+#include "platform/files/open_by_name.h"
+#include "platform/process/environment.h"
 #include "runtime/environment_switch.h"
 #include "runtime/error_stream.h"
 

@@ -1,6 +1,6 @@
 #include "runtime/environment_switch.h"
 
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 
 namespace jd {
 

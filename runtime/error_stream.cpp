@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "platform/append_file.h"
-#include "platform/environment.h"
-#include "platform/file_io.h"
+#include "platform/files/append_file.h"
+#include "platform/files/file_io.h"
+#include "platform/process/environment.h"
 
 namespace jd {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 
 namespace jd {
 

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "platform/exception_context.h"
+#include "platform/signals/exception_context.h"
 
 namespace jd {
 

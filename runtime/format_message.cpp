@@ -1,8 +1,9 @@
 #include "runtime/format_message.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
 #include "runtime/message_catalogue.h"
 
@@ -35,161 +36,61 @@ class TextSink {
   std::size_t length_ = 0;
 };
 
-// One placeholder: "%" [flags] [width] ["." precision] [length] conversion.
-struct Placeholder {
-  std::string_view flags;
-  int width = -1;
-  int precision = -1;
-  int length_bits = 32;
-  char conversion = '\0';
-  std::size_t end = 0;  // index just past the conversion character
-};
+// The placeholders of the catalogue's templates. Numbers are shown at the width the
+// program's report format gives them, 32 bits: "%d" and "%ld" signed, "%lx" unsigned in
+// lower-case hexadecimal. Every other "%" is text.
+enum class Placeholder { None, Decimal, Hexadecimal, Text };
 
-constexpr int kMaxFieldDigits = 3;  // widths and precisions up to 999
-
-// Reads up to kMaxFieldDigits digits at `i`; -1 when there are none, -2 when there are more.
-int read_field(std::string_view templ, std::size_t& i) {
-  int value = 0, digits = 0;
-  while (i < templ.size() && templ[i] >= '0' && templ[i] <= '9') {
-    if (++digits > kMaxFieldDigits) return -2;
-    value = value * 10 + (templ[i++] - '0');
+// The placeholder that begins at `templ`, and in `length` its characters.
+Placeholder placeholder_at(std::string_view templ, std::size_t& length) {
+  constexpr std::pair<std::string_view, Placeholder> kPlaceholders[] = {
+      {"%d", Placeholder::Decimal},
+      {"%ld", Placeholder::Decimal},
+      {"%lx", Placeholder::Hexadecimal},
+      {"%s", Placeholder::Text},
+  };
+  for (const auto& [text, placeholder] : kPlaceholders) {
+    if (templ.starts_with(text)) {
+      length = text.size();
+      return placeholder;
+    }
   }
-  return digits == 0 ? -1 : value;
+  return Placeholder::None;
 }
 
-bool parse_placeholder(std::string_view templ, std::size_t start, Placeholder& p) {
-  std::size_t i = start + 1;
-  std::size_t flags_start = i;
-  while (i < templ.size() && std::strchr("-+ #0", templ[i]) != nullptr && templ[i] != '\0') ++i;
-  p.flags = templ.substr(flags_start, i - flags_start);
-  if (p.flags.size() > 5) return false;
-  p.width = read_field(templ, i);
-  if (p.width == -2) return false;
-  if (i < templ.size() && templ[i] == '.') {
-    ++i;
-    p.precision = read_field(templ, i);
-    if (p.precision == -2) return false;
-    if (p.precision == -1) p.precision = 0;
+// Writes `value` for `placeholder`; false when it is of the other kind.
+bool put_value(TextSink& sink, Placeholder placeholder, const ReportValue& value) {
+  if ((placeholder == Placeholder::Text) != value.is_text) return false;
+  if (value.is_text) {
+    sink.put(value.text);
+    return true;
   }
-  if (templ.substr(i, 2) == "hh") {
-    p.length_bits = 8;
-    i += 2;
-  } else if (templ.substr(i, 2) == "ll") {
-    p.length_bits = 64;
-    i += 2;
-  } else if (i < templ.size() && templ[i] == 'h') {
-    p.length_bits = 16;
-    ++i;
-  } else if (i < templ.size() && templ[i] == 'l') {
-    p.length_bits = 32;
-    ++i;
-  }
-  if (i >= templ.size()) return false;
-  p.conversion = templ[i];
-  p.end = i + 1;
+  char digits[16];  // holds any 32-bit number
+  const std::to_chars_result shown =
+      placeholder == Placeholder::Decimal
+          ? std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(value.number))
+          : std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(value.number),
+                          16);
+  sink.put(std::string_view(digits, static_cast<std::size_t>(shown.ptr - digits)));
   return true;
-}
-
-std::int64_t as_signed(std::int64_t n, int bits) {
-  switch (bits) {
-    case 8: return static_cast<std::int8_t>(n);
-    case 16: return static_cast<std::int16_t>(n);
-    case 32: return static_cast<std::int32_t>(n);
-    default: return n;
-  }
-}
-
-std::uint64_t as_unsigned(std::int64_t n, int bits) {
-  std::uint64_t u = static_cast<std::uint64_t>(n);
-  return bits == 64 ? u : u & ((std::uint64_t{1} << bits) - 1);
-}
-
-void put_number(TextSink& sink, const Placeholder& p, std::int64_t n) {
-  // The width and precision go in as arguments; a negative precision counts as none.
-  char conversion[32];
-  std::snprintf(conversion, sizeof conversion, "%%%.*s*.*ll%c", static_cast<int>(p.flags.size()),
-                p.flags.data(), p.conversion);
-  char text[1100];
-  int width = p.width < 0 ? 0 : p.width;
-  int written;
-  if (p.conversion == 'd' || p.conversion == 'i') {
-    written = std::snprintf(text, sizeof text, conversion, width, p.precision,
-                            static_cast<long long>(as_signed(n, p.length_bits)));
-  } else {
-    written = std::snprintf(text, sizeof text, conversion, width, p.precision,
-                            static_cast<unsigned long long>(as_unsigned(n, p.length_bits)));
-  }
-  if (written > 0) sink.put(std::string_view(text, static_cast<std::size_t>(written)));
-}
-
-void put_text(TextSink& sink, const Placeholder& p, std::string_view text) {
-  if (p.precision >= 0 && text.size() > static_cast<std::size_t>(p.precision))
-    text = text.substr(0, static_cast<std::size_t>(p.precision));
-  std::size_t width = p.width < 0 ? 0 : static_cast<std::size_t>(p.width);
-  std::size_t pad = width > text.size() ? width - text.size() : 0;
-  bool left = p.flags.find('-') != std::string_view::npos;
-  if (!left) sink.put(' ', pad);
-  sink.put(text);
-  if (left) sink.put(' ', pad);
-}
-
-void put_char(TextSink& sink, const Placeholder& p, std::int64_t n) {
-  char c = static_cast<char>(n);
-  Placeholder as_text = p;
-  as_text.precision = -1;
-  put_text(sink, as_text, std::string_view(&c, 1));
-}
-
-bool takes_value(char conversion) {
-  return conversion != '\0' && std::strchr("diuoxXcs", conversion) != nullptr;
-}
-
-// Formats one placeholder if it can take the next value; false leaves it as it stands.
-bool put_placeholder(TextSink& sink, const Placeholder& p, const ReportValue* value) {
-  switch (p.conversion) {
-    case 'd':
-    case 'i':
-    case 'u':
-    case 'o':
-    case 'x':
-    case 'X':
-      if (value == nullptr || value->is_text) return false;
-      put_number(sink, p, value->number);
-      return true;
-    case 'c':
-      if (value == nullptr || value->is_text) return false;
-      put_char(sink, p, value->number);
-      return true;
-    case 's':
-      if (value == nullptr || !value->is_text) return false;
-      put_text(sink, p, value->text);
-      return true;
-    default: return false;
-  }
 }
 
 void format_into(TextSink& sink, std::string_view templ, std::span<const ReportValue> values) {
   std::size_t next = 0;
   std::size_t i = 0;
   while (i < templ.size()) {
-    if (templ[i] != '%') {
+    std::size_t length = 1;
+    const Placeholder placeholder = placeholder_at(templ.substr(i), length);
+    if (placeholder == Placeholder::None) {
       sink.put(templ[i++]);
       continue;
     }
-    Placeholder p;
-    if (!parse_placeholder(templ, i, p)) {
-      sink.put(templ[i++]);
-      continue;
-    }
-    if (p.conversion == '%') {
-      sink.put('%');
-    } else {
-      const ReportValue* value = next < values.size() ? &values[next] : nullptr;
-      if (!put_placeholder(sink, p, value)) sink.put(templ.substr(i, p.end - i));
-      // Like printf, each conversion takes its value, even one it cannot show.
-      if (value != nullptr && takes_value(p.conversion)) ++next;
-    }
-    i = p.end;
+    // Like printf, each placeholder takes its value, even one it cannot show; without a
+    // value it stands as it is.
+    if (next >= values.size() || !put_value(sink, placeholder, values[next]))
+      sink.put(templ.substr(i, length));
+    if (next < values.size()) ++next;
+    i += length;
   }
 }
 

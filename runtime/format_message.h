@@ -11,11 +11,11 @@
 
 namespace jd {
 
-// Formats `templ` by the rules of printf (flags, width, precision and the lengths h, hh, l,
-// ll of the conversions d, i, u, o, x, X, c and s; "%%" is one "%"). A placeholder with no
-// value left, or whose value is of the other kind (which it then uses up), is written as it
-// stands. Numbers are
-// taken at the width the program's report format gives them: 32 bits unless "ll" says 64.
+// Formats `templ` by the rules of printf for the placeholders that the catalogue's templates
+// hold: "%d" and "%ld" (a signed number), "%lx" (an unsigned number in lower-case
+// hexadecimal) and "%s" (a text). Numbers are taken at the width the program's report format
+// gives them, 32 bits. Any other "%" is text. A placeholder with no value left, or whose
+// value is of the other kind (which it then uses up), is written as it stands.
 //
 // At most capacity - 1 characters are stored, followed by a zero byte (when capacity > 0);
 // the result is the length of the whole text, which may be more than was stored.

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/file_io.h"
-#include "platform/handle.h"
-#include "platform/process.h"
+#include "platform/files/file_io.h"
+#include "platform/files/handle.h"
+#include "platform/process/process.h"
 
 // The version of the CMake project, given by the build.
 #ifndef JDCONVERT_VERSION

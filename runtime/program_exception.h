@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/exception_context.h"
-#include "platform/program_signals.h"
-#include "platform/signal_disposition.h"
+#include "platform/signals/exception_context.h"
+#include "platform/signals/program_signals.h"
+#include "platform/signals/signal_disposition.h"
 #include "runtime/runtime_condition.h"
 
 namespace jd {

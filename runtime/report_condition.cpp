@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "platform/process.h"
-#include "platform/raise_exception.h"
+#include "platform/process/process.h"
+#include "platform/signals/raise_exception.h"
 #include "runtime/close_all_units.h"
 #include "runtime/emit_report_text.h"
 #include "runtime/environment_switch.h"

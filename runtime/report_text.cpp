@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/page_memory.h"
+#include "platform/process/page_memory.h"
 #include "runtime/format_message.h"
 
 namespace jd {

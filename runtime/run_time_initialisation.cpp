@@ -1,8 +1,8 @@
 #include "runtime/run_time_initialisation.h"
 
-#include "platform/console_signals.h"
-#include "platform/core_limit.h"
-#include "platform/floating_point.h"
+#include "platform/process/core_limit.h"
+#include "platform/processor/floating_point.h"
+#include "platform/signals/console_signals.h"
 #include "runtime/console_event.h"
 #include "runtime/environment_switch.h"
 #include "runtime/exception_report_state.h"

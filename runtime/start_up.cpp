@@ -1,9 +1,9 @@
 #include "runtime/start_up.h"
 
-#include "platform/floating_point.h"
-#include "platform/handle.h"
-#include "platform/process.h"
-#include "platform/program_signals.h"
+#include "platform/files/handle.h"
+#include "platform/process/process.h"
+#include "platform/processor/floating_point.h"
+#include "platform/signals/program_signals.h"
 #include "runtime/close_all_units.h"
 #include "runtime/division_check.h"
 #include "runtime/program_exception.h"

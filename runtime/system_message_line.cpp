@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/system_error.h"
+#include "platform/files/system_error.h"
 #include "runtime/error_stream.h"
 
 namespace jd {

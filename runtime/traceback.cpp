@@ -1,7 +1,7 @@
 #include "runtime/traceback.h"
 
-#include "platform/fault_guard.h"
-#include "platform/machine_registers.h"
+#include "platform/processor/machine_registers.h"
+#include "platform/signals/fault_guard.h"
 #include "runtime/environment_switch.h"
 #include "runtime/traceback_registers.h"
 

@@ -1,8 +1,8 @@
 // The traceback that follows the line of a report: the frames of the stack at the report.
 #pragma once
 
-#include "platform/exception_context.h"
-#include "platform/stack_walk.h"
+#include "platform/process/stack_walk.h"
+#include "platform/signals/exception_context.h"
 #include "runtime/report_buffer.h"
 
 namespace jd {

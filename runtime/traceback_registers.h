@@ -1,7 +1,7 @@
 // The dump of the exception context that a verbose traceback begins with.
 #pragma once
 
-#include "platform/machine_registers.h"
+#include "platform/processor/machine_registers.h"
 #include "runtime/report_buffer.h"
 
 namespace jd {

@@ -14,7 +14,7 @@
 #include "console/perform_input_statement.h"
 #include "console/read_record.h"
 #include "console/unit_block.h"
-#include "platform/file_type.h"
+#include "platform/files/file_type.h"
 
 namespace jd::test {
 

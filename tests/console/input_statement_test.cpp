@@ -13,7 +13,7 @@
 #include "console/read_record.h"
 #include "console/unit_table.h"
 #include "input_fixture.h"
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 #include "runtime/close_all_units.h"
 
 namespace jd {

@@ -12,7 +12,7 @@
 #include "console/close_unit.h"
 #include "console/connect_default_output.h"
 #include "console/unit_block.h"
-#include "platform/file_type.h"
+#include "platform/files/file_type.h"
 
 namespace jd::test {
 

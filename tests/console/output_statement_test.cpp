@@ -11,7 +11,7 @@
 
 #include "console/close_unit.h"
 #include "console/unit_table.h"
-#include "platform/handle.h"
+#include "platform/files/handle.h"
 #include "runtime/close_all_units.h"
 #include "support/run_program.h"
 

@@ -14,8 +14,8 @@
 
 #include "console/unit_table.h"
 #include "input_fixture.h"
-#include "platform/system_error.h"
-#include "platform/terminal_hangup.h"
+#include "platform/files/system_error.h"
+#include "platform/terminal/terminal_hangup.h"
 #include "support/emulation.h"
 
 namespace jd {

@@ -15,13 +15,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console_event_state.h"
-#include "platform/file_io.h"
-#include "platform/file_type.h"
-#include "platform/floating_point.h"
-#include "platform/process.h"
-#include "platform/raise_exception.h"
-#include "platform/sanitizer_options.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_type.h"
+#include "platform/process/process.h"
+#include "platform/process/sanitizer_options.h"
+#include "platform/processor/floating_point.h"
+#include "platform/signals/console_event_state.h"
+#include "platform/signals/raise_exception.h"
 #include "runtime/report_condition.h"
 #include "runtime/start_up.h"
 

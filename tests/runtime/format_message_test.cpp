@@ -23,7 +23,9 @@ std::string formatted(std::string_view templ, const std::vector<ReportValue>& va
   return text;
 }
 
-TEST(FormatMessage, PrintfRulesForTheCatalogue) {
+// The four placeholders of the catalogue's templates ("%d", "%ld", "%lx", "%s"), as printf
+// shows them with the report format's 32-bit numbers.
+TEST(FormatMessage, TheCataloguePlaceholders) {
   const FormatCase cases[] = {
       {"end-of-file during read, unit %d, file %s\r\n",
        {-4, "CONIN$"},
@@ -34,25 +36,34 @@ TEST(FormatMessage, PrintfRulesForTheCatalogue) {
       {"Program Exception - exception code = 0x%lx (%ld)\r\n",
        {0x1234, 0x1234},
        "Program Exception - exception code = 0x1234 (4660)\r\n"},
-      {"unit %d", {std::int64_t{2147483647}}, "unit 2147483647"},
-      {"unit %d", {std::int64_t{-2147483648LL}}, "unit -2147483648"},
-      // Numbers have the width of the report format: 32 bits unless "ll" says 64.
-      {"%d %ld %lx %x", {std::int64_t{0x100000005LL}, -1, -1, -1}, "5 -1 ffffffff ffffffff"},
-      {"%lld %llx", {std::int64_t{-1}, std::int64_t{-1}}, "-1 ffffffffffffffff"},
-      {"%hd %hhu %hhd", {70000, 257, 200}, "4464 1 -56"},
-      {"[%5d|%-5d|%05d|%+d|%X|%#x|%o|%.3d|%c]",
-       {42, 42, 42, 42, 255, 255, 8, 7, 65},
-       "[   42|42   |00042|+42|FF|0xff|10|007|A]"},
-      {"[%8s|%-8s|%.3s|%5.2s]",
-       {"abc", "abc", "abcdef", "abcdef"},
-       "[     abc|abc     |abc|   ab]"},
-      {"100%% sure %s", {"x"}, "100% sure x"},
-      // Placeholders without a value, or with a value of the other kind, stay as they are.
-      {"unit %d, file %s", {-1}, "unit -1, file %s"},
-      {"%s and %d", {5, "x"}, "%s and %d"},
+      {"%d|%ld|%lx", {0, 0, 0}, "0|0|0"},
+      {"%d|%d", {std::int64_t{2147483647}, std::int64_t{-2147483648LL}}, "2147483647|-2147483648"},
+      // Numbers have the width of the report format: 32 bits.
+      {"%d %ld %lx",
+       {std::int64_t{0x100000005LL}, std::int64_t{0x1FFFFFFFFLL}, -1},
+       "5 -1 ffffffff"},
+      {"%lx|%lx", {0xABCDEF, std::int64_t{0x80000000LL}}, "abcdef|80000000"},
+      // A text is shown as it is, a "%" in it no placeholder.
+      {"file %s, unit %d", {"a%d%s%%", -1}, "file a%d%s%%, unit -1"},
+      {"[%s]", {""}, "[]"},
+  };
+  for (const FormatCase& c : cases) EXPECT_EQ(formatted(c.templ, c.values), c.expected) << c.templ;
+}
+
+// What no template of the catalogue holds is text, and takes no value; a placeholder without
+// a value, or with a value of the other kind (which it uses up), stays as it is.
+TEST(FormatMessage, EverythingElseStandsAsItIs) {
+  const FormatCase cases[] = {
+      {"%x %i %u %o %X %c %d", {7}, "%x %i %u %o %X %c 7"},
+      {"%5d %-5s %.3s %05ld %#lx %+d %s", {"t"}, "%5d %-5s %.3s %05ld %#lx %+d t"},
+      {"%lld %hd %hhd %lu %d", {9}, "%lld %hd %hhd %lu 9"},
+      {"100%% sure %s", {"x"}, "100%% sure x"},
       {"%q %d", {3}, "%q 3"},
       {"trailing %", {1}, "trailing %"},
-      {"%1234d", {1}, "%1234d"},
+      {"trailing %l", {1}, "trailing %l"},
+      {"unit %d, file %s", {-1}, "unit -1, file %s"},
+      {"%s and %d", {5, "x"}, "%s and %d"},
+      {"%lx then %s", {"x", "y"}, "%lx then y"},
   };
   for (const FormatCase& c : cases) EXPECT_EQ(formatted(c.templ, c.values), c.expected) << c.templ;
 }

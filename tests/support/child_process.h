@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/coverage_counts.h"
+#include "platform/process/coverage_counts.h"
 #include "support/run_program.h"
 
 namespace jd::testing {

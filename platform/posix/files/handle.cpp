@@ -1,0 +1,44 @@
+#include "platform/files/handle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace jd::platform {
+namespace {
+
+constexpr int kStandardDescriptors = 3;
+
+// The standard descriptors that were not open at start-up.
+std::atomic<bool> g_not_open[kStandardDescriptors];
+
+bool open_now(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+// /dev/null takes the lowest free number, which is `fd` when the lower ones are open.
+void hold_with_null_device(int fd) {
+  int null_device;
+  do null_device = ::open("/dev/null", O_RDWR);
+  while (null_device < 0 && errno == EINTR);
+  if (null_device < 0 || null_device == fd) return;
+  ::dup2(null_device, fd);
+  ::close(null_device);
+}
+
+}  // namespace
+
+void reserve_standard_descriptors() {
+  for (int fd = 0; fd < kStandardDescriptors; ++fd) {
+    if (open_now(fd)) continue;
+    g_not_open[fd].store(true);
+    hold_with_null_device(fd);
+  }
+}
+
+Handle standard_handle(StandardStream stream) {
+  Handle fd = static_cast<Handle>(stream);
+  return g_not_open[fd].load(std::memory_order_relaxed) ? kNoHandle : fd;
+}
+
+}  // namespace jd::platform

@@ -1,0 +1,20 @@
+#include "platform/posix/signals/default_action.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace jd::platform {
+
+void take_default_action(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+  ::raise(signal_number);
+}
+
+}  // namespace jd::platform

@@ -1,0 +1,35 @@
+#include "platform/signals/event_end.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+#include "platform/process/coverage_counts.h"
+#include "platform/process/process_ending.h"
+#include "platform/terminal/terminal_modes.h"
+
+namespace jd::platform {
+namespace {
+
+// The streams the program can have written to. fflush(nullptr) would wait for a stream that
+// another thread holds locked, and that thread may be blocked for good.
+void flush_standard_streams_without_waiting() {
+  for (FILE* stream : {stdout, stderr}) {
+    if (::ftrylockfile(stream) != 0) continue;
+    ::fflush_unlocked(stream);
+    ::funlockfile(stream);
+  }
+}
+
+}  // namespace
+
+void end_process_beside_main_thread(std::uint32_t status) {
+  if (!claim_process_ending()) settle_second_ending();
+  put_back_terminal_modes_for_ending();  // the main thread may be editing a line
+  flush_standard_streams_without_waiting();
+  write_coverage_counts();
+  ::_exit(static_cast<int>(status & 0xFFu));
+}
+
+}  // namespace jd::platform

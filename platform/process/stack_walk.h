@@ -1,0 +1,68 @@
+// Walking the stack of the calling thread, frame by frame, for the traceback of a report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/signals/exception_context.h"
+
+namespace jd::platform {
+
+struct StackFrame {
+  std::uintptr_t instruction_address = 0;
+  std::uintptr_t return_address = 0;  // 0 for the last frame of the walk
+  std::uintptr_t frame_pointer = 0;   // 0 where the walker does not know it
+  std::uintptr_t stack_pointer = 0;   // 0 where the walker does not know it
+  const char* module_path = nullptr;  // the file of the module holding the address, or nullptr
+  bool in_program_image = false;      // the module is the program's own executable
+};
+
+// The frames of the calling thread's stack. Without an exception context the first frame is
+// the caller of the constructor. With one, it is the frame where the exception occurred,
+// found on the stack by its address or by the routine that address lies in, followed by the
+// frames of its callers; an exception address that is not on this stack comes first, and the
+// frames from the caller of the constructor follow it. The walk obtains no memory.
+// Does the unwinder's one-time preparation, before any handler may walk: a fault that came
+// inside that preparation would leave the handler's walk waiting for it for ever.
+void prepare_stack_walk();
+
+class StackWalk {
+ public:
+  [[gnu::noinline]] explicit StackWalk(const ExceptionContext* context);
+  StackWalk(const StackWalk&) = delete;
+  StackWalk& operator=(const StackWalk&) = delete;
+
+  // False when the system offers no stack walker: the report then has no traceback.
+  bool available() const { return count_ > 0; }
+
+  // The next frame; false when the walker cannot step to it.
+  bool step(StackFrame& frame);
+
+ private:
+  static constexpr std::size_t kCapacity = 256;
+  void describe(std::size_t index, StackFrame& frame) const;
+
+  void* addresses_[kCapacity + 1];
+  std::size_t captured_ = 0;  // what the walk gave, one more than the frames used
+  std::size_t count_ = 0;     // frames that can be stepped to
+  std::size_t next_ = 0;
+  const ExceptionContext* context_ = nullptr;
+  std::size_t context_index_ = kCapacity + 1;  // the frame of the exception in the list
+  bool context_frame_pending_ = false;         // the exception's frame is not in the list
+  // The program's own executable by its full path, read when a frame first lies in it
+  // rather than at every start (empty when the system cannot tell).
+  static constexpr std::size_t kPathNotRead = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kPathCapacity = 4096;  // the longest path the system takes
+  std::size_t program_path_length_ = kPathNotRead;
+  char program_path_[kPathCapacity];
+};
+
+// The program's own executable by its full path, as the system links it (without the mark
+// of an executable removed since it started), in `path` of `capacity` bytes; its length, 0
+// when the system cannot tell.
+std::size_t read_program_path(char* path, std::size_t capacity);
+
+// One LF on the standard output stream: all that a walk leaves when the walker cannot step.
+void write_line_end_to_standard_output();
+
+}  // namespace jd::platform

@@ -1,0 +1,18 @@
+// Ending the process from the thread of a console event, while the main thread still runs.
+#pragma once
+
+#include <cstdint>
+
+namespace jd::platform {
+
+// The standard library's end of the process as far as anyone can see it (its standard streams
+// are flushed; the program registers no functions to run at exit), without destroying the
+// objects of static storage: the main thread may be in the middle of using them, blocked in
+// a read into a unit's buffer, or editing a line on the terminal, whose found modes are put
+// back first. A stream that another thread holds locked is left as it is rather than waited
+// for. A status wider than 8 bits ends with its low 8 bits. When another thread began ending
+// the process first, that thread's ending decides: this one waits for it, for ever on the
+// main thread, a bounded time on the console event's (platform/process/process_ending.h).
+[[noreturn]] void end_process_beside_main_thread(std::uint32_t status);
+
+}  // namespace jd::platform
