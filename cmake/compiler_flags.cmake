@@ -42,14 +42,20 @@ if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZED AND NOT JDCONVERT_FUZZ)
     endif()
   endforeach()
   # Fortification needs optimisation, and yields to a level that the environment chose.
-  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
+  # (mingw-w64's fortified functions would need libssp's DLL: not on Windows.)
+  if(NOT WIN32 AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
      AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
     list(APPEND hardening -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
   endif()
   list(JOIN hardening " " hardening)
   set(CMAKE_CXX_FLAGS "${hardening} ${CMAKE_CXX_FLAGS}")
-  set(CMAKE_EXE_LINKER_FLAGS "-Wl,-z,relro -Wl,-z,now ${CMAKE_EXE_LINKER_FLAGS}")
-
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-  check_pie_supported()
+  if(WIN32)
+    # A PE image: relocatable anywhere (ASLR, also above 4 GiB) and no executable data.
+    set(CMAKE_EXE_LINKER_FLAGS
+        "-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat ${CMAKE_EXE_LINKER_FLAGS}")
+  else()
+    set(CMAKE_EXE_LINKER_FLAGS "-Wl,-z,relro -Wl,-z,now ${CMAKE_EXE_LINKER_FLAGS}")
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    check_pie_supported()
+  endif()
 endif()

@@ -21,4 +21,15 @@ foreach(source IN LISTS portable_sources)
     list(APPEND JDCONVERT_PROCESSOR_SOURCES ${source})
   endif()
 endforeach()
+# On Windows the registers come from the system's CONTEXT record rather than a signal's
+# ucontext: a file of platform/windows/processor/ takes the place of the processor room's file
+# of the same name.
+if(WIN32)
+  file(GLOB windows_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/windows/processor/*.cpp)
+  foreach(source IN LISTS windows_sources)
+    get_filename_component(name ${source} NAME)
+    list(FILTER JDCONVERT_PROCESSOR_SOURCES EXCLUDE REGEX "/${name}$")
+    list(APPEND JDCONVERT_PROCESSOR_SOURCES ${source})
+  endforeach()
+endif()
 message(STATUS "Processor: ${CMAKE_SYSTEM_PROCESSOR}, platform/processor/${JDCONVERT_PROCESSOR}")

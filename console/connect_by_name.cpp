@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <cerrno>
 
 #include "console/open_failure_condition.h"
 #include "console/unit_block.h"
@@ -10,6 +9,7 @@
 #include "platform/files/file_type.h"
 #include "platform/files/full_path.h"
 #include "platform/files/open_by_name.h"
+#include "platform/files/system_error.h"
 
 namespace jd {
 namespace {
@@ -73,7 +73,8 @@ Connection connection_of(const platform::OpenResult& r, std::string_view file_na
 
 // A name without a device on this system is no such device.
 Connection device(const char* path, std::string_view file_name) {
-  if (path == nullptr) return connection_of({platform::kNoHandle, false, ENODEV}, file_name);
+  if (path == nullptr)
+    return connection_of({platform::kNoHandle, false, platform::no_such_device_code()}, file_name);
   return connection_of(platform::open_device(path), file_name);
 }
 

@@ -119,7 +119,9 @@ RuntimeCondition read_line(UnitBlock& unit) {
     }
     if (!got.ok) {
       unit.last_system_error = static_cast<std::uint32_t>(got.error);
-      return condition::kReadError;
+      return platform::read_failure_is_end_of_file(got.error, on_standard_input(unit))
+                 ? condition::kEndOfFile
+                 : condition::kReadError;
     }
     if (got.count == 0) return end_of_input(unit, filled);
     const std::size_t arrived = filled;

@@ -12,15 +12,13 @@ namespace {
 std::atomic<bool> g_redirection_applied{false};
 std::atomic<bool> g_redirected{false};  // the error stream is the file FORT0 names
 std::atomic<bool> g_error_stream_lost{false};
+std::atomic<platform::Handle> g_redirected_handle{platform::kNoHandle};
 
-constexpr platform::Handle kErrorDescriptor =
-    static_cast<platform::Handle>(platform::StandardStream::Error);
-
-// Its descriptor, while the error stream has one: the standard error as the process found it
-// (none when it was not open then), or the file FORT0 named, which took its number.
+// Its handle, while the error stream has one: the standard error as the process found it
+// (none when it was not open then), or the file FORT0 named.
 platform::Handle error_handle() {
   if (g_error_stream_lost) return platform::kNoHandle;
-  if (g_redirected) return kErrorDescriptor;
+  if (g_redirected) return g_redirected_handle.load();
   return platform::standard_handle(platform::StandardStream::Error);
 }
 
@@ -30,10 +28,13 @@ void apply_error_stream_redirection() {
   if (g_redirection_applied.exchange(true)) return;
   const char* name = platform::environment_text("FORT0");
   if (name == nullptr) return;
-  if (platform::reopen_standard_error_for_append(name, nullptr))
+  platform::Handle file = platform::redirect_standard_error_for_append(name, nullptr);
+  if (file != platform::kNoHandle) {
+    g_redirected_handle = file;
     g_redirected = true;
-  else
+  } else {
     g_error_stream_lost = true;
+  }
 }
 
 bool write_text_stream(platform::Handle handle, std::string_view text) {

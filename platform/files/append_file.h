@@ -13,9 +13,10 @@ Handle open_for_append(const char* name, int* error);
 // FIFO that has no reader: ENXIO) fails. Writes to the handle then wait as usual.
 Handle open_log_for_append(const char* name, int* error);
 
-// Makes the standard error descriptor write at the end of `name` (created when missing), as
-// reopening the standard error stream on that file does; false with the error code when the
-// file cannot be opened, the descriptor then left as it was.
-bool reopen_standard_error_for_append(const char* name, int* error);
+// Makes the error stream write at the end of `name` (created when missing), as reopening the
+// standard error stream on that file does, and gives back the handle it now writes through
+// (on POSIX the standard error descriptor, which the file takes over); kNoHandle with the
+// error code when the file cannot be opened, the standard error then left as it was.
+Handle redirect_standard_error_for_append(const char* name, int* error);
 
 }  // namespace jd::platform

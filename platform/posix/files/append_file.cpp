@@ -31,13 +31,13 @@ Handle open_log_for_append(const char* name, int* error) {
   return log;
 }
 
-bool reopen_standard_error_for_append(const char* name, int* error) {
+Handle redirect_standard_error_for_append(const char* name, int* error) {
   Handle file = open_for_append(name, error);
-  if (file == kNoHandle) return false;
+  if (file == kNoHandle) return kNoHandle;
   if (file == 2) {
     // The standard error descriptor was not open, so the file took its place.
     ::fcntl(file, F_SETFD, 0);
-    return true;
+    return 2;
   }
   int status;
   do status = ::dup2(file, 2);
@@ -46,9 +46,9 @@ bool reopen_standard_error_for_append(const char* name, int* error) {
   close_handle(file, nullptr);
   if (status < 0) {
     if (error) *error = dup_error;
-    return false;
+    return kNoHandle;
   }
-  return true;
+  return 2;
 }
 
 }  // namespace jd::platform

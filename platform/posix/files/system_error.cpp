@@ -27,6 +27,10 @@ SystemErrorClass classify_system_error(int code) {
 
 int broken_pipe_code() { return EPIPE; }
 
+bool read_failure_is_end_of_file(int, bool) { return false; }
+
+int no_such_device_code() { return ENODEV; }
+
 std::size_t copy_system_message_text(int code, char* buffer, std::size_t size) {
   if (size == 0) return 0;
   char scratch[256];
