@@ -17,10 +17,11 @@ class ReportBuffer {
   // Appends `text`. A text that does not fit, with its terminating zero, is written over
   // the last bytes of the buffer instead (cut to the buffer when longer than it).
   void append(std::string_view text);
-  // The same for a text formatted like printf.
-  void append_formatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The same for a text formatted like printf, as C99 defines it (on Windows the C library is
+  // built to format so: __USE_MINGW_ANSI_STDIO).
+  void append_formatted(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
   // Appends the formatted text only if it fits; false, with nothing written, when not.
-  bool append_formatted_if_fits(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool append_formatted_if_fits(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
 
   std::string_view text() const;
   // Characters that still fit, the terminating zero left out.

@@ -19,7 +19,9 @@ const char* image_name(const char* module_path) {
   return *name == '\0' ? kUnknown : name;
 }
 
-unsigned long as_hex(std::uintptr_t address) { return static_cast<unsigned long>(address); }
+// An address in as many hexadecimal digits as it needs, at least 8: an unsigned long long is
+// as wide as an address on every system (a long is 32 bits on 64-bit Windows).
+unsigned long long as_hex(std::uintptr_t address) { return address; }
 
 // Frame formatting: false when the walk stops before this frame.
 bool append_table_frame(unsigned index, const platform::StackFrame& frame, ReportBuffer& buffer) {
@@ -27,7 +29,7 @@ bool append_table_frame(unsigned index, const platform::StackFrame& frame, Repor
   if (index == 0)
     buffer.append_formatted("%-19.19s%-10.10s%-19.19s%-12.12s%-19.19s\n", "Image", "PC", "Routine",
                             "Line", "Source");
-  buffer.append_formatted("%-17.17s  %8.8lX  %-17.17s  %10.10s  %s\n",
+  buffer.append_formatted("%-17.17s  %8.8llX  %-17.17s  %10.10s  %s\n",
                           image_name(frame.module_path), as_hex(frame.instruction_address),
                           kUnknown, kUnknown, kUnknown);
   return true;
@@ -40,10 +42,10 @@ bool append_verbose_frame(unsigned index, const platform::StackFrame& frame, Rep
       "\n\n--------- Frame # %u ---------------------------------------\n\n"
       "Image:         %s\nRoutine name:  %s\nSource file:   %s\nLine number:   %s\n\n"
       "Info from StackFrame is:\n\n"
-      "PC.Offset:      %8.8lX  PC.Segment:      %4.4X  PC.Mode:      %s\n"
-      "Return.Offset:  %8.8lX  Return.Segment:  %4.4X  Return.Mode:  %s\n"
-      "Frame.Offset:   %8.8lX  Frame.Segment:   %4.4X  Frame.Mode:   %s\n"
-      "Stack.Offset:   %8.8lX  Stack.Segment:   %4.4X  Stack.Mode:   %s\n"
+      "PC.Offset:      %8.8llX  PC.Segment:      %4.4X  PC.Mode:      %s\n"
+      "Return.Offset:  %8.8llX  Return.Segment:  %4.4X  Return.Mode:  %s\n"
+      "Frame.Offset:   %8.8llX  Frame.Segment:   %4.4X  Frame.Mode:   %s\n"
+      "Stack.Offset:   %8.8llX  Stack.Segment:   %4.4X  Stack.Mode:   %s\n"
       "\n"
       "Params[0]:      %8.8lX  Params[1]:   %8.8lX\n"
       "Params[2]:      %8.8lX  Params[3]:   %8.8lX\n"
