@@ -38,6 +38,28 @@ class StackWalk {
   // The next frame; false when the walker cannot step to it.
   bool step(StackFrame& frame);
 
+#if defined(_WIN32)
+  ~StackWalk();  // gives the system's walker back
+
+ private:
+  // The system's walker steps through records of its own: the processor's state where the
+  // walk stands and the frame it gave last. They are held here by their bytes (their sizes
+  // are checked where they are used), so that a walk obtains no memory.
+  using Routine = void (*)();
+  static constexpr std::size_t kMachineStateBytes = 1232;
+  static constexpr std::size_t kFrameRecordBytes = 264;
+  static constexpr std::size_t kPathCapacity = 4096;
+  alignas(16) unsigned char machine_state_[kMachineStateBytes];
+  alignas(16) unsigned char frame_record_[kFrameRecordBytes];
+  void* library_ = nullptr;  // the debugging-help library, while the walk holds it
+  Routine walker_ = nullptr;
+  Routine function_table_ = nullptr;
+  Routine symbols_cleanup_ = nullptr;
+  bool symbols_open_ = false;
+  bool finished_ = false;
+  std::size_t count_ = 0;            // 1 when the walker is ready to step
+  char module_path_[kPathCapacity];  // the module of the frame that step gave last
+#else
  private:
   static constexpr std::size_t kCapacity = 256;
   void describe(std::size_t index, StackFrame& frame) const;
@@ -55,6 +77,7 @@ class StackWalk {
   static constexpr std::size_t kPathCapacity = 4096;  // the longest path the system takes
   std::size_t program_path_length_ = kPathNotRead;
   char program_path_[kPathCapacity];
+#endif
 };
 
 // The program's own executable by its full path, as the system links it (without the mark
