@@ -9,13 +9,19 @@ namespace {
 
 constexpr int kStandardStreams = 3;
 
-// The standard handles as the process was given them, noted once at start-up: a later
-// SetStdHandle (the error stream sent to a file) does not make that file a standard stream.
+// The standard handles as the process was given them, noted once: a later SetStdHandle (the
+// error stream sent to a file) does not make that file a standard stream.
 std::atomic<Handle> g_standard[kStandardStreams] = {kNoHandle, kNoHandle, kNoHandle};
 std::atomic<bool> g_noted{false};
 
 constexpr DWORD kStandardIds[kStandardStreams] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
                                                   STD_ERROR_HANDLE};
+
+// A question asked before start-up noted them (in a test of a room above) notes them first:
+// GetStdHandle only reads what the process was given, so this is safe on the report path.
+void note_when_not_yet() {
+  if (!g_noted.load(std::memory_order_acquire)) reserve_standard_descriptors();
+}
 
 }  // namespace
 
@@ -31,11 +37,13 @@ void reserve_standard_descriptors() {
 }
 
 Handle standard_handle(StandardStream stream) {
+  note_when_not_yet();
   return g_standard[static_cast<int>(stream)].load(std::memory_order_relaxed);
 }
 
 bool is_standard_handle(Handle handle) {
   if (handle == kNoHandle) return false;
+  note_when_not_yet();
   for (const std::atomic<Handle>& noted : g_standard)
     if (noted.load(std::memory_order_relaxed) == handle) return true;
   return false;
