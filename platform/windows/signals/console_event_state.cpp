@@ -1,0 +1,46 @@
+#include "platform/signals/console_event_state.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/process/bounded_wait.h"
+#include "platform/process/process_ending.h"
+
+namespace jd::platform {
+namespace {
+
+std::atomic<bool> g_pending{false};
+
+// The console hands control-C to the handler on a thread it starts for the event, while
+// the read that the key ended returns at once, with nothing read and ERROR_OPERATION_ABORTED:
+// the event's thread may not have begun yet. This is how long such a reader waits for it.
+constexpr auto kEventThreadDelay = std::chrono::seconds(2);
+constexpr auto kEventPoll = std::chrono::milliseconds(5);
+
+bool read_aborted_on_console(Handle handle) {
+  if (::GetLastError() != ERROR_OPERATION_ABORTED) return false;
+  DWORD mode = 0;
+  return ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
+}
+
+}  // namespace
+
+void set_console_event_pending(bool pending) { g_pending.store(pending); }
+
+// A console has no hang-up: closing its window is an event of its own.
+void set_hang_up_awaited(bool) {}
+
+void await_console_event_ending(Handle handle) {
+  // The thread that is ending the process (the event's own thread among them) has nobody to
+  // leave the ending to.
+  if (ending_process_here()) return;
+  const auto pending = [] { return g_pending.load(); };
+  if (!pending() && read_aborted_on_console(handle))
+    wait_until(pending, std::chrono::steady_clock::now() + kEventThreadDelay, kEventPoll);
+  // The event's thread ends the process, or declines the event and clears the flag.
+  while (pending()) sleep_for_step(kEventPoll);
+}
+
+}  // namespace jd::platform
