@@ -22,7 +22,8 @@ DWORD transfer_size(std::size_t left, std::size_t most) {
 }
 
 // The bytes that write_all_unless_stuck hands to a thread of its own, which writes them in
-// pieces while the caller watches them go. Only the writing thread writes `done`, `ok` and
+// pieces (each taken as whole once written, as write_all takes its calls) while the caller
+// watches them go. Only the writing thread writes `done`, `ok` and
 // `error`; the caller reads `ok` and `error` once that thread has ended.
 struct WatchedWrite {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -38,13 +39,13 @@ DWORD WINAPI write_watched(void* argument) {
   WatchedWrite& write = *static_cast<WatchedWrite*>(argument);
   std::size_t done = 0;
   while (done < write.size && !write.given_up.load()) {
+    const DWORD piece = transfer_size(write.size - done, kPipePiece);
     DWORD wrote = 0;
-    if (!::WriteFile(write.handle, write.bytes + done, transfer_size(write.size - done, kPipePiece),
-                     &wrote, nullptr)) {
+    if (!::WriteFile(write.handle, write.bytes + done, piece, &wrote, nullptr)) {
       write.error = ::GetLastError();
       return 0;
     }
-    done += wrote;
+    done += piece;
     write.done.store(done);
   }
   write.ok = done == write.size;
@@ -71,15 +72,17 @@ IoResult read_from(Handle handle, void* buffer, std::size_t size) {
   return {ok != 0, got, static_cast<int>(::GetLastError())};
 }
 
+// A write that the system reports as done is taken as whole, whatever count it gives back;
+// the bytes go in more than one call only when they are more than a call's count can say.
 IoResult write_all(Handle handle, const void* bytes, std::size_t size) {
   const char* p = static_cast<const char*>(bytes);
   std::size_t done = 0;
   while (done < size) {
+    const DWORD piece = transfer_size(size - done, kLargestTransfer);
     DWORD wrote = 0;
-    if (!::WriteFile(system_handle(handle), p + done, transfer_size(size - done, kLargestTransfer),
-                     &wrote, nullptr))
+    if (!::WriteFile(system_handle(handle), p + done, piece, &wrote, nullptr))
       return {false, done, static_cast<int>(::GetLastError())};
-    done += wrote;
+    done += piece;
   }
   return {true, done, 0};
 }
