@@ -16,11 +16,10 @@ bool aborted(const IoResult& result) {
 // succeeds with 0 bytes (control-C, control-BREAK) or fails (the window closing).
 bool read_may_be_aborted(Handle, const IoResult& result) { return aborted(result); }
 
-// When no event ended the process, such a read of 0 bytes is no end of the input: it fails
-// as a read that the system refused, with that code and its text.
-bool read_ended_by_hangup(Handle, const IoResult& result) {
-  return result.ok && result.count == 0 && aborted(result);
-}
+// A console has no hang-up of its own (closing its window is an event): when no event ended
+// the process, a read that gave 0 bytes is the end of the input like any other, and one that
+// failed is a failed read with its code and text.
+bool read_ended_by_hangup(Handle, const IoResult&) { return false; }
 
 int aborted_read_code() { return ERROR_OPERATION_ABORTED; }
 
