@@ -1,5 +1,6 @@
 #include "runtime/traceback.h"
 
+#include "platform/files/full_path.h"
 #include "platform/processor/machine_registers.h"
 #include "platform/signals/fault_guard.h"
 #include "runtime/environment_switch.h"
@@ -10,12 +11,12 @@ namespace {
 
 constexpr const char* kUnknown = "Unknown";
 
-// The file name and extension of a module, without its directories.
+// The file name and extension of a module, without its drive and directories.
 const char* image_name(const char* module_path) {
   if (module_path == nullptr) return kUnknown;
   const char* name = module_path;
   for (const char* c = module_path; *c != '\0'; ++c)
-    if (*c == '/') name = c + 1;
+    if (platform::ends_directory_part(*c)) name = c + 1;
   return *name == '\0' ? kUnknown : name;
 }
 
