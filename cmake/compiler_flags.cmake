@@ -34,7 +34,13 @@ if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZED AND NOT JDCONVERT_FUZZ)
   include(CheckPIESupported)
 
   set(hardening -Wformat -Werror=format-security)
-  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  set(hardening_flags -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  if(WIN32)
+    # Windows probes every page of a large frame itself (___chkstk_ms), and with the flag
+    # mingw-w64's GCC 12 stops with an internal error (seh_emit_stackalloc) on some functions.
+    list(REMOVE_ITEM hardening_flags -fstack-clash-protection)
+  endif()
+  foreach(flag IN LISTS hardening_flags)
     string(MAKE_C_IDENTIFIER "JDCONVERT_HAS${flag}" known)
     check_cxx_compiler_flag(${flag} ${known})
     if(${known})
