@@ -52,7 +52,8 @@ LONG CALLBACK on_fault(EXCEPTION_POINTERS* pointers) {
 
 }  // namespace
 
-// First in the list of vectored handlers, before the guarded region's.
+// Registered once, for good. Wherever it stands in the list of vectored handlers, the
+// guarded region leaves the guard's faults to it (fault_guard_takes).
 void prepare_fault_guard() {
   if (g_handler.load() != nullptr) return;
   void* handler = ::AddVectoredExceptionHandler(1, on_fault);

@@ -13,9 +13,15 @@
 namespace jd::platform {
 namespace {
 
-// The stack that the system keeps for the guarded region's thread after a stack overflow:
-// the handler, the report and its traceback run in it.
+// The stack that the system keeps for the guarded region's thread after a stack overflow,
+// for the exception's dispatch and the handler's switch to the report's stack.
 constexpr ULONG kStackGuarantee = 64 * 1024;
+
+// The report of a stack overflow runs on a stack of its own, as large as the POSIX build's
+// alternate signal stack: the traceback and the report buffer need room, and wine keeps
+// only a few KiB of the thread's stack however much is guaranteed (it commits the main
+// thread's whole stack up front, so the guard page is met only at its very end).
+constexpr SIZE_T kReportStackSize = 256 * 1024;
 
 struct GuardedRegion {
   std::atomic<DWORD> thread{0};  // the region's thread while it runs; 0 otherwise
@@ -26,6 +32,51 @@ struct GuardedRegion {
   std::atomic<bool> interrupted{false};  // a fault left the interrupted code for good
 };
 GuardedRegion g_region;
+
+// The fiber that filters a stack overflow, and the region's thread as a fiber to come back to.
+// A thread that is a fiber already (of somebody else's) reports in its own stack.
+struct ReportFiber {
+  void* thread = nullptr;  // the region's thread, converted to a fiber
+  void* fiber = nullptr;
+  bool running = false;  // the filter runs on the report's fiber
+  const ExceptionContext* exception = nullptr;
+  int result = kContinueSearch;
+};
+ReportFiber g_report;
+
+void CALLBACK filter_on_report_fiber(void*) {
+  for (;;) {
+    g_report.running = true;
+    g_report.result = g_region.filter(*g_report.exception);
+    g_report.running = false;
+    ::SwitchToFiber(g_report.thread);
+  }
+}
+
+void provide_report_fiber() {
+  g_report.thread = ::ConvertThreadToFiber(nullptr);
+  if (g_report.thread != nullptr)
+    g_report.fiber = ::CreateFiberEx(0, kReportStackSize, FIBER_FLAG_FLOAT_SWITCH,
+                                     filter_on_report_fiber, nullptr);
+}
+
+void release_report_fiber() {
+  if (g_report.fiber != nullptr) ::DeleteFiber(g_report.fiber);
+  if (g_report.thread != nullptr) ::ConvertFiberToThread();
+  g_report = {};
+}
+
+// The filter's answer: for a stack overflow from the report's fiber, unless the filter runs
+// there already (an exception that it raises itself while it reports one).
+int answer_of(const ExceptionContext& exception) {
+  if (exception.code == EXCEPTION_STACK_OVERFLOW && g_report.fiber != nullptr &&
+      !g_report.running) {
+    g_report.exception = &exception;
+    ::SwitchToFiber(g_report.fiber);
+    return g_report.result;
+  }
+  return g_region.filter(exception);
+}
 
 bool on_region_thread() {
   const DWORD thread = g_region.thread.load();
@@ -77,7 +128,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
   const ExceptionContext exception =
       exception_context_at(record.ExceptionCode, pointers->ContextRecord, fault_address_of(record));
   ++g_region.filters_running;
-  const int result = g_region.filter(exception);
+  const int result = answer_of(exception);
   --g_region.filters_running;
   if (result == kExecuteHandler) {
     resume_at_landing(*pointers->ContextRecord, leave_region);
@@ -110,6 +161,7 @@ bool run_guarded(void (*body)(), ExceptionFilter filter) {
   ::SetThreadStackGuarantee(&guarantee);
   prepare_stack_walk();
   prepare_fault_guard();
+  provide_report_fiber();
   g_region.filter = filter;
   g_region.filters_running = 0;
   void* handler = ::AddVectoredExceptionHandler(1, on_exception);
@@ -124,6 +176,7 @@ bool run_guarded(void (*body)(), ExceptionFilter filter) {
   }
   g_region.thread.store(0);
   if (handler != nullptr) ::RemoveVectoredExceptionHandler(handler);
+  release_report_fiber();
   return returned;
 }
 
