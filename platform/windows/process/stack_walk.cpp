@@ -156,8 +156,8 @@ StackWalk::~StackWalk() {
 bool StackWalk::step(StackFrame& frame) {
   frame = StackFrame{};
   if (count_ == 0 || finished_) return false;
-  auto& state = *reinterpret_cast<CONTEXT*>(machine_state_);
-  auto& record = *reinterpret_cast<FrameRecord*>(frame_record_);
+  auto& state = *std::launder(reinterpret_cast<CONTEXT*>(machine_state_));
+  auto& record = *std::launder(reinterpret_cast<FrameRecord*>(frame_record_));
   auto walk = reinterpret_cast<WalkRoutine>(walker_);
   auto function_table = reinterpret_cast<FunctionTableRoutine>(function_table_);
   if (!walk(kMachine, ::GetCurrentProcess(), ::GetCurrentThread(), &record, &state, nullptr,

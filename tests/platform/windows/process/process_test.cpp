@@ -55,6 +55,9 @@ TEST(EndProcessDeathTest, FromAnotherThreadFlushesTheStreamsOnly) {
       exited_with(0xC00000A9u), "^pending$");
 }
 
+// The ending at once runs no exit handler. (The streams' pending bytes are the C library
+// DLL's own: it may still write them as ExitProcess detaches it, which is the system's
+// ending, and the run-time keeps nothing in them.)
 TEST(EndProcessDeathTest, AtOnceRunsNoExitWorkAndKeepsTheWholeStatus) {
   for (std::uint32_t status : {3u, 0xC0000018u}) {
     EXPECT_EXIT(

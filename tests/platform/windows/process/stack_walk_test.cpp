@@ -132,6 +132,25 @@ volatile int* g_nowhere = nullptr;
   asm volatile("");
 }
 
+// What the walk from a fault's context says of its first two frames.
+std::string first_frames_at_fault(const ExceptionContext& context) {
+  StackWalk walk(&context);
+  StackFrame first;
+  StackFrame second;
+  if (!walk.step(first) || !walk.step(second)) return "could not step";
+  std::string said;
+  const auto fault = reinterpret_cast<std::uintptr_t>(context.instruction_address);
+  if (first.instruction_address == fault &&
+      routine_start(fault) == routine_of(reinterpret_cast<void*>(&fault_here)))
+    said += "at the fault";
+  if (first.return_address == second.instruction_address &&
+      routine_of_return(second.instruction_address) ==
+          routine_of(reinterpret_cast<void*>(&call_fault)))
+    said += ", then its caller";
+  if (first.in_program_image && second.in_program_image) said += ", in the program";
+  return said;
+}
+
 LONG CALLBACK walk_at_fault(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
   const CONTEXT& state = *pointers->ContextRecord;
@@ -141,19 +160,12 @@ LONG CALLBACK walk_at_fault(EXCEPTION_POINTERS* pointers) {
   context.frame_pointer = reinterpret_cast<const void*>(state.Rbp);
   context.stack_pointer = reinterpret_cast<const void*>(state.Rsp);
   context.machine_context = &state;
-  StackWalk walk(&context);
-  StackFrame first;
-  StackFrame second;
-  const bool stepped = walk.step(first) && walk.step(second);
-  const auto fault = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
-  const bool at_fault = stepped && first.instruction_address == fault &&
-                        routine_start(fault) == routine_of(reinterpret_cast<void*>(&fault_here));
-  const bool then_caller = stepped && first.return_address == second.instruction_address &&
-                           routine_of_return(second.instruction_address) ==
-                               routine_of(reinterpret_cast<void*>(&call_fault));
-  const bool in_image = stepped && first.in_program_image && second.in_program_image;
-  std::fprintf(stderr, "%s%s%s", at_fault ? "first frame at the fault;" : "",
-               then_caller ? " then its caller;" : "", in_image ? " in the program" : "");
+  const std::string with_state = first_frames_at_fault(context);
+  // Without the machine state, the walk starts from the three addresses alone.
+  context.machine_context = nullptr;
+  const std::string with_addresses = first_frames_at_fault(context);
+  std::fprintf(stderr, "with the state: %s; with the addresses: %s", with_state.c_str(),
+               with_addresses.c_str());
   std::fflush(stderr);
   _exit(0);
 }
@@ -164,7 +176,9 @@ TEST(StackWalkDeathTest, AFaultsContextBeginsAtTheFault) {
         AddVectoredExceptionHandler(1, walk_at_fault);
         call_fault();
       },
-      ::testing::ExitedWithCode(0), "^first frame at the fault; then its caller; in the program$");
+      ::testing::ExitedWithCode(0),
+      "^with the state: at the fault, then its caller, in the program; "
+      "with the addresses: at the fault, then its caller, in the program$");
 }
 
 TEST(ReadProgramPath, NamesTheProgramsFileOrNothingWhenItDoesNotFit) {
