@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/process/coverage_counts.h"
 #include "platform/process/process_ending.h"
@@ -15,20 +16,23 @@ namespace {
 // try a stream's lock, and a thread blocked for good in a write holds it.
 constexpr DWORD kFlushWaitMs = 100;
 
-DWORD WINAPI flush_c_streams(void*) {
-  std::fflush(stdout);
-  std::fflush(stderr);
+DWORD WINAPI flush_stream(void* stream) {
+  std::fflush(static_cast<FILE*>(stream));
   return 0;
 }
 
-// The flush runs on a thread of its own, so that a stream that another thread holds locked
-// is left as it is rather than waited for.
+// Each stream is flushed on a thread of its own, so that a stream that another thread holds
+// locked is left as it is rather than waited for, and does not keep the other one back.
 void flush_c_streams_without_waiting() {
-  HANDLE flusher = ::CreateThread(nullptr, 64 * 1024, flush_c_streams, nullptr,
-                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (flusher == nullptr) return;
-  ::WaitForSingleObject(flusher, kFlushWaitMs);
-  ::CloseHandle(flusher);
+  HANDLE flushers[2];
+  DWORD started = 0;
+  for (FILE* stream : {stdout, stderr}) {
+    HANDLE flusher = ::CreateThread(nullptr, 64 * 1024, flush_stream, stream,
+                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (flusher != nullptr) flushers[started++] = flusher;
+  }
+  if (started > 0) ::WaitForMultipleObjects(started, flushers, TRUE, kFlushWaitMs);
+  for (DWORD i = 0; i < started; ++i) ::CloseHandle(flushers[i]);
 }
 
 }  // namespace
