@@ -1,8 +1,9 @@
 #include "console/close_unit.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -10,26 +11,15 @@
 #include "console/output_placement.h"
 #include "output_fixture.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
 
-bool is_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
+using test::is_open;
 
-// Puts `fd` in the place of the standard input for the life of the object.
-class StandardInputFrom {
- public:
-  explicit StandardInputFrom(int fd) : saved_(dup(0)) { dup2(fd, 0); }
-  ~StandardInputFrom() {
-    dup2(saved_, 0);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
-void as_input_unit(UnitBlock& unit, int handle, std::size_t read_ahead, bool opened_by_name) {
+void as_input_unit(UnitBlock& unit, platform::Handle handle, std::size_t read_ahead,
+                   bool opened_by_name) {
   unit.number = kDefaultInputUnit;
   unit.file_name = "CONIN$";
   unit.handle = handle;
@@ -39,50 +29,61 @@ void as_input_unit(UnitBlock& unit, int handle, std::size_t read_ahead, bool ope
 }
 
 TEST(CloseUnit, ReadAheadGoesBackIntoAStandardInputFile) {
-  std::string path = jdtest::make_temporary_directory() + "/in.txt";
-  jdtest::write_file(path, "2007\n1\n31\n");
-  int fd = open(path.c_str(), O_RDONLY);
-  StandardInputFrom redirected(fd);
-  close(fd);
-  ASSERT_EQ(lseek(0, 10, SEEK_SET), 10);
-  UnitBlock unit;
-  as_input_unit(unit, 0, 5, false);  // "1\n31\n" was read ahead
-  EXPECT_EQ(close_unit(unit), kNoCondition);
-  EXPECT_EQ(lseek(0, 0, SEEK_CUR), 5);
-  EXPECT_TRUE(is_open(0));  // the standard input stays open
+  const test::Handle file = test::file_holding("2007\n1\n31\n");
+  {
+    test::AsStandardInput redirected(file);
+    const test::Handle standard = redirected.handle();
+    ASSERT_TRUE(test::set_position(standard, 10));
+    UnitBlock unit;
+    as_input_unit(unit, standard, 5, false);  // "1\n31\n" was read ahead
+    EXPECT_EQ(close_unit(unit), kNoCondition);
+    EXPECT_EQ(test::position_of(standard), 5);
+    EXPECT_TRUE(is_open(standard));  // the standard input stays open
+  }
+  test::close_handle(file);
 }
 
 TEST(CloseUnit, AStandardInputThatCannotMoveBackIsACloseError) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  StandardInputFrom redirected(fds[0]);
-  UnitBlock without;
-  as_input_unit(without, 0, 0, false);
-  EXPECT_EQ(close_unit(without), kNoCondition);
-  UnitBlock with;
-  as_input_unit(with, 0, 3, false);
-  EXPECT_EQ(close_unit(with), condition::kCloseError);
-  EXPECT_EQ(with.last_system_error, static_cast<std::uint32_t>(ESPIPE));
-  close(fds[0]);
-  close(fds[1]);
+  test::Handle writer = platform::kNoHandle;
+  const test::Handle pipe = test::pipe_that_would_wait("", &writer);
+  {
+    test::AsStandardInput redirected(pipe);
+    UnitBlock without;
+    as_input_unit(without, redirected.handle(), 0, false);
+    EXPECT_EQ(close_unit(without), kNoCondition);
+    UnitBlock with;
+    as_input_unit(with, redirected.handle(), 3, false);
+    EXPECT_EQ(close_unit(with), condition::kCloseError);
+#if defined(_WIN32)
+    // The code is the system's own for a pipe's position, which it has not.
+    LARGE_INTEGER back;
+    back.QuadPart = -3;
+    ASSERT_FALSE(::SetFilePointerEx(reinterpret_cast<HANDLE>(pipe), back, nullptr, FILE_CURRENT));
+    const int refused = static_cast<int>(::GetLastError());
+    EXPECT_NE(refused, 0);
+#else
+    const int refused = ESPIPE;
+#endif
+    EXPECT_EQ(with.last_system_error, static_cast<std::uint32_t>(refused));
+  }
+  test::close_handle(pipe);
+  test::close_handle(writer);
 }
 
 TEST(CloseUnit, AnInputUnitOpenedByNameDropsItsReadAheadAndIsClosed) {
-  std::string path = jdtest::make_temporary_directory() + "/in.txt";
-  jdtest::write_file(path, "1\n2\n");
-  int fd = open(path.c_str(), O_RDONLY);
-  ASSERT_EQ(lseek(fd, 4, SEEK_SET), 4);
+  const test::Handle file = test::file_holding("1\n2\n");
+  ASSERT_TRUE(test::set_position(file, 4));
   UnitBlock unit;
-  as_input_unit(unit, fd, 2, true);
+  as_input_unit(unit, file, 2, true);
   EXPECT_EQ(close_unit(unit), kNoCondition);
-  EXPECT_FALSE(is_open(fd));
+  EXPECT_FALSE(is_open(file));
 }
 
 TEST(CloseUnit, TheOutputUnitWritesItsCollectedRecordsAndClosesWhatItOpened) {
-  std::string path = jdtest::make_temporary_directory() + "/out.txt";
+  std::string path = test::path_in(jdtest::make_temporary_directory(), "out.txt");
   test::OutputUnit out(path, /*buffered=*/true);
   ASSERT_EQ(out.connection, kNoCondition);
-  int handle = out.unit.handle;
+  const platform::Handle handle = out.unit.handle;
   begin_record(out.unit);
   ASSERT_EQ(place_text(out.unit, "Arrivederci"), kNoCondition);
   ASSERT_EQ(end_last_record(out.unit), kNoCondition);
@@ -104,6 +105,8 @@ TEST(CloseUnit, TheOutputUnitLeavesAStandardHandleOpen) {
   EXPECT_TRUE(is_open(pipe.write_end()));
 }
 
+// /dev/full refuses every write; Windows has no such device.
+#if !defined(_WIN32)
 TEST(CloseUnit, CollectedRecordsThatCannotBeWrittenAreAWriteError) {
   test::OutputUnit out("/dev/full", /*buffered=*/true);
   ASSERT_EQ(out.connection, kNoCondition);
@@ -112,6 +115,7 @@ TEST(CloseUnit, CollectedRecordsThatCannotBeWrittenAreAWriteError) {
   EXPECT_EQ(close_unit(out.unit), condition::kWriteError);
   EXPECT_EQ(out.unit.last_system_error, static_cast<std::uint32_t>(ENOSPC));
 }
+#endif
 
 }  // namespace
 }  // namespace jd

@@ -1,15 +1,22 @@
 #include "console/connect_by_name.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "console/open_failure_condition.h"
+#include "platform/files/file_io.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
@@ -26,39 +33,54 @@ class ConnectByName : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous_);
-    fs::remove_all(directory_);
+    // On Windows a read-only file cannot be removed: its folder then goes when the test
+    // program ends (jdtest::make_temporary_directory).
+    std::error_code kept;
+    fs::remove_all(directory_, kept);
   }
   std::string in_directory(const std::string& name) const { return (directory_ / name).string(); }
+  // The full path of a file's name in the directory: on Windows the system's, which makes a
+  // device of some names that the run-time takes for files (LPT1.txt is \\.\LPT1).
+  std::string full_path(const std::string& name) const {
+#if defined(_WIN32)
+    char full[MAX_PATH + 1];
+    const DWORD length = ::GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : name;
+#else
+    return in_directory(name);
+#endif
+  }
 
   fs::path previous_;
   fs::path directory_;
 };
 
 void close_if_opened(const Connection& c) {
-  if (c.opened_by_name) close(c.handle);
+  if (c.opened_by_name) test::close_handle(c.handle);
 }
 
 struct StandardCase {
   std::string value;
-  platform::Handle handle;
+  platform::StandardStream stream;
   std::string file_name;
 };
 
 TEST_F(ConnectByName, StandardDevicesUseTheStandardHandlesAndKeepTheNameAsGiven) {
+  using enum platform::StandardStream;
   const StandardCase cases[] = {
-      {"con", 1, "con"},
-      {"CON", 1, "CON"},
-      {"  CONOUT$  ", 1, "CONOUT$"},
-      {"User", 1, "User"},
-      {"ERR", 2, "ERR"},
-      {"conin$", 0, "conin$"},
-      {"con.txt", 1, "con"},                      // CON keeps being a device behind an extension
-      {"ERR.", 2, "ERR"},                         // an empty extension is no extension
-      {std::string("con\0\0  \0", 8), 1, "con"},  // trailing NULs and blanks go
+      {"con", Output, "con"},
+      {"CON", Output, "CON"},
+      {"  CONOUT$  ", Output, "CONOUT$"},
+      {"User", Output, "User"},
+      {"ERR", Error, "ERR"},
+      {"conin$", Input, "conin$"},
+      {"con.txt", Output, "con"},                      // CON stays a device behind an extension
+      {"ERR.", Error, "ERR"},                          // an empty extension is no extension
+      {std::string("con\0\0  \0", 8), Output, "con"},  // trailing NULs and blanks go
   };
   for (const auto& c : cases) {
     Connection got = connect_by_name(c.value, platform::Direction::Output);
-    EXPECT_EQ(got.handle, c.handle) << c.value;
+    EXPECT_EQ(got.handle, platform::standard_handle(c.stream)) << c.value;
     EXPECT_EQ(got.file_name, c.file_name) << c.value;
     EXPECT_FALSE(got.opened_by_name) << c.value;
     EXPECT_EQ(got.failure, kNoCondition) << c.value;
@@ -88,7 +110,7 @@ TEST_F(ConnectByName, OnlySomeDevicesStayDevicesBehindAnExtension) {
   };
   for (const auto& c : cases) {
     Connection got = connect_by_name(c.value, platform::Direction::Output);
-    EXPECT_EQ(got.file_name, c.device ? c.name : in_directory(c.name)) << c.value;
+    EXPECT_EQ(got.file_name, c.device ? c.name : full_path(c.name)) << c.value;
     close_if_opened(got);
   }
 }
@@ -98,10 +120,7 @@ TEST_F(ConnectByName, NulOpensTheNullDeviceByName) {
   ASSERT_EQ(got.failure, kNoCondition);
   EXPECT_TRUE(got.opened_by_name);
   EXPECT_EQ(got.file_name, "Nul");
-  struct stat st, null_st;
-  ASSERT_EQ(fstat(got.handle, &st), 0);
-  ASSERT_EQ(stat("/dev/null", &null_st), 0);
-  EXPECT_EQ(st.st_rdev, null_st.st_rdev);
+  EXPECT_TRUE(test::is_null_device(got.handle));
   close_if_opened(got);
 }
 
@@ -112,7 +131,7 @@ TEST_F(ConnectByName, AFileIsCreatedAndNamedByItsFullPath) {
   EXPECT_FALSE(got.read_only);
   EXPECT_EQ(got.file_name, in_directory("out.txt"));
   EXPECT_TRUE(fs::exists(directory_ / "out.txt"));
-  EXPECT_EQ(write(got.handle, "x", 1), 1);  // opened for writing
+  EXPECT_TRUE(platform::write_all(got.handle, "x", 1).ok);  // opened for writing
   close_if_opened(got);
 }
 
@@ -129,11 +148,16 @@ TEST_F(ConnectByName, FailedOpensGiveTheirConditionAndKeepOnlyUnknownCodes) {
   while (long_name.size() < 300) long_name += "d/";
   long_name += "f";
   const FailureCase cases[] = {
-      {"missing directory", "missing/out.txt", condition::kFileNotFound, 0},
-      {"a directory", "dir", condition::kOpenFailure, EISDIR},
-      {"more than 256 characters", long_name, condition::kFileNameError, 0},
-      {"empty value", "", condition::kFileNotFound, 0},
-      {"blanks only", "    ", condition::kFileNotFound, 0},
+    {"missing directory", "missing/out.txt", condition::kFileNotFound, 0},
+#if defined(_WIN32)
+    // A folder cannot be opened as a file, not even for reading alone.
+    {"a directory", "dir", condition::kPermissionDenied, 0},
+#else
+    {"a directory", "dir", condition::kOpenFailure, EISDIR},
+#endif
+    {"more than 256 characters", long_name, condition::kFileNameError, 0},
+    {"empty value", "", condition::kFileNotFound, 0},
+    {"blanks only", "    ", condition::kFileNotFound, 0},
   };
   for (const auto& c : cases) {
     Connection got = connect_by_name(c.value, platform::Direction::Output);
@@ -143,7 +167,7 @@ TEST_F(ConnectByName, FailedOpensGiveTheirConditionAndKeepOnlyUnknownCodes) {
     EXPECT_FALSE(got.opened_by_name) << c.what;
   }
   EXPECT_EQ(connect_by_name("missing/out.txt", platform::Direction::Output).file_name,
-            in_directory("missing/out.txt"));
+            test::path_in(directory_.string(), "missing/out.txt"));
   Connection too_long = connect_by_name(long_name, platform::Direction::Output);
   EXPECT_EQ(too_long.file_name.size(), 256u);
 }
@@ -152,8 +176,10 @@ TEST_F(ConnectByName, AFileThatRefusesWritingIsOpenedReadOnly) {
   // Root writes any file a mode forbids; a read-only attribute file of the kernel refuses it.
   std::string name = in_directory("locked.txt");
   jdtest::write_file(name, "kept");
-  chmod(name.c_str(), 0444);
+  fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#if !defined(_WIN32)
   if (geteuid() == 0) name = "/sys/devices/system/cpu/online";
+#endif
   Connection got = connect_by_name(name, platform::Direction::Output);
   if (got.failure == kNoCondition && !got.read_only) {
     close_if_opened(got);
@@ -166,6 +192,8 @@ TEST_F(ConnectByName, AFileThatRefusesWritingIsOpenedReadOnly) {
   close_if_opened(got);
 }
 
+// A process without a controlling terminal is made with POSIX's sessions.
+#if !defined(_WIN32)
 TEST(ConnectConsoleByName, WithoutATerminalTheConsoleIsNoSuchDevice) {
   EXPECT_EXIT(
       {
@@ -177,6 +205,7 @@ TEST(ConnectConsoleByName, WithoutATerminalTheConsoleIsNoSuchDevice) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 TEST(OpenFailureCondition, EachClassOfSystemErrorHasItsCondition) {
   const struct {
@@ -184,22 +213,40 @@ TEST(OpenFailureCondition, EachClassOfSystemErrorHasItsCondition) {
     RuntimeCondition condition;
     bool keeps;
   } cases[] = {
-      {ENOENT, condition::kFileNotFound, false},
-      {ENOTDIR, condition::kFileNotFound, false},
-      {EACCES, condition::kPermissionDenied, false},
-      {EPERM, condition::kPermissionDenied, false},
-      {EROFS, condition::kPermissionDenied, false},
-      {ENXIO, condition::kNoSuchDevice, false},
-      {ENODEV, condition::kNoSuchDevice, false},
-      {EEXIST, condition::kCannotOverwrite, false},
-      {ENAMETOOLONG, condition::kFileNameError, false},
-      {EINVAL, condition::kFileNameError, false},
-      {ELOOP, condition::kFileNameError, false},
-      {EMFILE, condition::kOpenFailure, false},
-      {ENFILE, condition::kOpenFailure, false},
-      {EISDIR, condition::kOpenFailure, true},
-      {EIO, condition::kOpenFailure, true},
-      {ETXTBSY, condition::kOpenFailure, true},
+#if defined(_WIN32)
+    {ERROR_FILE_NOT_FOUND, condition::kFileNotFound, false},
+    {ERROR_PATH_NOT_FOUND, condition::kFileNotFound, false},
+    {ERROR_ACCESS_DENIED, condition::kPermissionDenied, false},
+    {ERROR_WRITE_PROTECT, condition::kPermissionDenied, false},
+    {ERROR_INVALID_DRIVE, condition::kNoSuchDevice, false},
+    {ERROR_BAD_UNIT, condition::kNoSuchDevice, false},
+    {ERROR_FILE_EXISTS, condition::kCannotOverwrite, false},
+    {ERROR_ALREADY_EXISTS, condition::kCannotOverwrite, false},
+    {ERROR_INVALID_NAME, condition::kFileNameError, false},
+    {ERROR_BAD_PATHNAME, condition::kFileNameError, false},
+    {ERROR_FILENAME_EXCED_RANGE, condition::kFileNameError, false},
+    {ERROR_TOO_MANY_OPEN_FILES, condition::kOpenFailure, false},
+    {ERROR_SHARING_VIOLATION, condition::kOpenFailure, true},
+    {ERROR_GEN_FAILURE, condition::kOpenFailure, true},
+    {ERROR_NOT_READY, condition::kOpenFailure, true},
+#else
+    {ENOENT, condition::kFileNotFound, false},
+    {ENOTDIR, condition::kFileNotFound, false},
+    {EACCES, condition::kPermissionDenied, false},
+    {EPERM, condition::kPermissionDenied, false},
+    {EROFS, condition::kPermissionDenied, false},
+    {ENXIO, condition::kNoSuchDevice, false},
+    {ENODEV, condition::kNoSuchDevice, false},
+    {EEXIST, condition::kCannotOverwrite, false},
+    {ENAMETOOLONG, condition::kFileNameError, false},
+    {EINVAL, condition::kFileNameError, false},
+    {ELOOP, condition::kFileNameError, false},
+    {EMFILE, condition::kOpenFailure, false},
+    {ENFILE, condition::kOpenFailure, false},
+    {EISDIR, condition::kOpenFailure, true},
+    {EIO, condition::kOpenFailure, true},
+    {ETXTBSY, condition::kOpenFailure, true},
+#endif
   };
   for (const auto& c : cases) {
     OpenFailure got = open_failure_condition(c.error);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output_fixture.h"
+#include "platform/files/handle.h"
 #include "support/run_program.h"
 
 namespace jd {
@@ -13,7 +14,7 @@ namespace {
 
 TEST(ConnectDefaultOutput, TheConnectionSetsTheUnitsRecordsUp) {
   test::Pipe pipe;
-  const std::string file = jdtest::make_temporary_directory() + "/out.txt";
+  const std::string file = test::path_in(jdtest::make_temporary_directory(), "out.txt");
   const struct {
     const char* what;
     std::optional<std::string> for_print;
@@ -38,7 +39,8 @@ TEST(ConnectDefaultOutput, TheConnectionSetsTheUnitsRecordsUp) {
     if (c.opened_by_name) {
       EXPECT_EQ(u.output.cut_after_first_record, c.cut_after_first_record) << c.what;
     } else {
-      EXPECT_EQ(u.handle, 1) << c.what;  // whether it is a disk file is up to the test runner
+      // whether it is a disk file is up to the test runner
+      EXPECT_EQ(u.handle, platform::standard_handle(platform::StandardStream::Output)) << c.what;
     }
     EXPECT_EQ(u.record_kind, RecordKind::CrLfStream) << c.what;
     EXPECT_EQ(u.output.line_length, 80) << c.what;

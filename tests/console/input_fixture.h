@@ -2,12 +2,9 @@
 // the test's own process.
 #pragma once
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/input_statement.h"
@@ -15,55 +12,27 @@
 #include "console/read_record.h"
 #include "console/unit_block.h"
 #include "platform/files/file_type.h"
+#include "support/test_handles.h"
 
 namespace jd::test {
-
-// A descriptor of an unlinked temporary file holding `bytes`, read from its start.
-inline int file_holding(const std::string& bytes) {
-  char name[] = "/tmp/jdconvert-input-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return -1;
-  unlink(name);
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-// The read end of a pipe that holds `bytes` (at most the pipe's capacity) and whose
-// writer has gone.
-inline int pipe_holding(const std::string& bytes) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  bool whole = bytes.empty() ||
-               write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  (void)whole;  // a short write shows as a wrong value in the test
-  close(fds[1]);
-  return fds[0];
-}
 
 struct OnStandardInput {};
 inline constexpr OnStandardInput kOnStandardInput;
 
-// A connected default input unit on a descriptor that the test hands over; or on the
-// standard input, which that descriptor stands in for during the unit's life.
+// A connected default input unit on a handle that the test hands over; or on the standard
+// input, which that handle stands in for during the unit's life.
 class InputUnit {
  public:
-  explicit InputUnit(int fd, const char* file_name = "CONIN$") : fd_(fd) { begin(fd, file_name); }
-  InputUnit(int fd, OnStandardInput) : saved_standard_input_(dup(0)) {
-    dup2(fd, 0);
-    close(fd);
-    begin(0, "CONIN$");
+  explicit InputUnit(Handle handle, const char* file_name = "CONIN$") : handle_(handle) {
+    begin(handle, file_name);
+  }
+  InputUnit(Handle handle, OnStandardInput) : handle_(handle) {
+    standard_input_.emplace(handle);
+    begin(standard_input_->handle(), "CONIN$");
   }
   ~InputUnit() {
-    if (fd_ >= 0) close(fd_);
-    if (saved_standard_input_ >= 0) {
-      dup2(saved_standard_input_, 0);
-      close(saved_standard_input_);
-    }
+    standard_input_.reset();
+    if (handle_ != platform::kNoHandle) close_handle(handle_);
   }
   InputUnit(const InputUnit&) = delete;
   InputUnit& operator=(const InputUnit&) = delete;
@@ -84,38 +53,23 @@ class InputUnit {
   UnitBlock unit;
 
  private:
-  void begin(int fd, const char* file_name) {
+  void begin(Handle handle, const char* file_name) {
     unit.number = kDefaultInputUnit;
     unit.file_name = file_name;
-    unit.handle = fd;
-    unit.file_type = platform::file_type(fd);
+    unit.handle = handle;
+    unit.file_type = platform::file_type(handle);
     unit.connected = begin_input_records(unit) == kNoCondition;
   }
 
-  int fd_ = -1;
-  int saved_standard_input_ = -1;
+  Handle handle_ = platform::kNoHandle;
+  std::optional<AsStandardInput> standard_input_;
 };
 
-// A unit on the descriptor itself, or on the standard input in its place.
-inline std::unique_ptr<InputUnit> input_unit(int fd, bool on_standard_input) {
-  return on_standard_input ? std::make_unique<InputUnit>(fd, kOnStandardInput)
-                           : std::make_unique<InputUnit>(fd);
+// A unit on the handle itself, or on the standard input in its place.
+inline std::unique_ptr<InputUnit> input_unit(Handle handle, bool on_standard_input) {
+  return on_standard_input ? std::make_unique<InputUnit>(handle, kOnStandardInput)
+                           : std::make_unique<InputUnit>(handle);
 }
-
-// Puts a descriptor in the place of the standard input for the life of the object.
-class AsStandardInput {
- public:
-  explicit AsStandardInput(int fd) : saved_(dup(0)) { dup2(fd, 0); }
-  ~AsStandardInput() {
-    dup2(saved_, 0);
-    close(saved_);
-  }
-  AsStandardInput(const AsStandardInput&) = delete;
-  AsStandardInput& operator=(const AsStandardInput&) = delete;
-
- private:
-  int saved_;
-};
 
 }  // namespace jd::test
 
@@ -128,9 +82,20 @@ struct Read {
   T item;
 };
 
+// What one statement reads its answers from: a pipe whose writer has gone; on Windows a file,
+// since there the end of a pipe other than the standard input is a failed read, not the end of
+// the file.
+inline Handle answers_holding(const std::string& input) {
+#if defined(_WIN32)
+  return file_holding(input);
+#else
+  return pipe_holding(input);
+#endif
+}
+
 template <typename T>
 Read<T> read_one(const std::string& input, T item) {
-  InputUnit in(pipe_holding(input));
+  InputUnit in(answers_holding(input));
   RuntimeCondition condition = in.read(item);
   return {condition, item};
 }

@@ -34,7 +34,7 @@ TEST(OutputRecords, WithoutBufferingEachRecordIsOnTheDeviceAtOnce) {
 }
 
 TEST(OutputRecords, EachRecordIsOneWriteAndCollectedRecordsOneWriteTogether) {
-  test::MessageSocket socket;
+  test::MessageChannel socket;
   for (bool buffered : {false, true}) {
     OutputUnit out("CON", buffered);
     ASSERT_EQ(out.connection, kNoCondition);
@@ -110,7 +110,7 @@ TEST(OutputRecords, FlushingInTheMiddleOfAStatementKeepsTheRecordBeingBuilt) {
 TEST(OutputRecords, AFileEndsWithThisRunsOutput) {
   std::string dir = jdtest::make_temporary_directory();
   for (bool buffered : {false, true}) {
-    std::string path = dir + (buffered ? "/buffered.txt" : "/direct.txt");
+    std::string path = test::path_in(dir, buffered ? "buffered.txt" : "direct.txt");
     jdtest::write_file(path, std::string(1000, '#'));
     {
       OutputUnit out(path, buffered);
@@ -125,6 +125,8 @@ TEST(OutputRecords, AFileEndsWithThisRunsOutput) {
   }
 }
 
+// /dev/full refuses every write; Windows has no such device.
+#if !defined(_WIN32)
 TEST(OutputRecords, AFailedWriteKeepsTheSystemError) {
   OutputUnit full("/dev/full");
   ASSERT_EQ(full.connection, kNoCondition);
@@ -144,6 +146,7 @@ TEST(OutputRecords, CollectedRecordsThatFailToBeWrittenAreNotWrittenAgain) {
   EXPECT_FALSE(write_owed_line_end(full.unit));  // the LF alone fails too
   EXPECT_EQ(full.unit.last_system_error, static_cast<std::uint32_t>(ENOSPC));
 }
+#endif
 
 }  // namespace
 }  // namespace jd

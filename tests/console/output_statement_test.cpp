@@ -2,11 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/close_unit.h"
@@ -14,6 +17,7 @@
 #include "platform/files/handle.h"
 #include "runtime/close_all_units.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
@@ -28,19 +32,19 @@ class OutputStatement : public ::testing::Test {
  protected:
   void SetUp() override {
     forget_all_units();
-    unsetenv("FOR_PRINT");
-    unsetenv("FORT_BUFFERED");
+    test::unset_environment("FOR_PRINT");
+    test::unset_environment("FORT_BUFFERED");
     directory_ = jdtest::make_temporary_directory();
   }
   void TearDown() override {
     if (UnitBlock* unit = find_unit(kDefaultOutputUnit)) close_unit(*unit);
     forget_all_units();
-    unsetenv("FOR_PRINT");
-    unsetenv("FORT_BUFFERED");
+    test::unset_environment("FOR_PRINT");
+    test::unset_environment("FORT_BUFFERED");
   }
   std::string print_to(const std::string& name) {
-    std::string path = directory_ + "/" + name;
-    setenv("FOR_PRINT", path.c_str(), 1);
+    std::string path = test::path_in(directory_, name);
+    test::set_environment("FOR_PRINT", path);
     return path;
   }
   static void write_line(const std::string& text) {
@@ -79,7 +83,7 @@ TEST_F(OutputStatement, FortBufferedKeepsRecordsUntilTheUnitIsClosed) {
   for (const auto& c : cases) {
     forget_all_units();
     std::string path = print_to(std::string("buffered-") + c.value);
-    setenv("FORT_BUFFERED", c.value, 1);
+    test::set_environment("FORT_BUFFERED", c.value);
     write_line("uno");
     write_line("due");
     EXPECT_EQ(jdtest::read_file(path), c.buffered ? "" : " uno\r\n due\r\n") << c.value;
@@ -90,19 +94,20 @@ TEST_F(OutputStatement, FortBufferedKeepsRecordsUntilTheUnitIsClosed) {
 
 TEST_F(OutputStatement, WithoutForPrintTheUnitIsTheStandardOutput) {
   // An empty statement on the standard output: a blank and the line end reach it.
-  int saved = dup(1);
-  std::string path = directory_ + "/stdout.txt";
+  std::string path = test::path_in(directory_, "stdout.txt");
   jdtest::write_file(path, "old contents beyond the first record");
-  FILE* file = std::fopen(path.c_str(), "r+");
-  ASSERT_NE(file, nullptr);
-  dup2(fileno(file), 1);
-  write_line("");
-  UnitBlock* unit = find_unit(kDefaultOutputUnit);
-  std::string name = unit ? unit->file_name : "";
-  bool by_name = unit && unit->opened_by_name;
-  dup2(saved, 1);
-  close(saved);
-  std::fclose(file);
+  const test::Handle file = test::open_existing(path);
+  ASSERT_NE(file, platform::kNoHandle);
+  std::string name;
+  bool by_name = false;
+  {
+    test::AsStandardStream redirected(platform::StandardStream::Output, file);
+    write_line("");
+    UnitBlock* unit = find_unit(kDefaultOutputUnit);
+    name = unit ? unit->file_name : "";
+    by_name = unit && unit->opened_by_name;
+  }
+  test::close_handle(file);
   EXPECT_EQ(name, "CONOUT$");
   EXPECT_FALSE(by_name);
   EXPECT_EQ(jdtest::read_file(path), " \r\n");  // a disk file is cut after the first record
@@ -111,8 +116,8 @@ TEST_F(OutputStatement, WithoutForPrintTheUnitIsTheStandardOutput) {
 // A failing statement reports and ends the process with the condition's number.
 TEST_F(OutputStatement, FailuresEndTheRunWithTheirReport) {
   const std::string dir = directory_;
-  std::string long_name = dir + "/";
-  while (long_name.size() < 300) long_name += "d/";
+  std::string long_name = test::path_in(dir, "");
+  while (long_name.size() < 300) long_name += test::path_in("d", "");
   long_name += "f";
   const struct {
     const char* what;
@@ -121,49 +126,68 @@ TEST_F(OutputStatement, FailuresEndTheRunWithTheirReport) {
     std::string report;
     std::string system_line;  // empty: the report has none
   } cases[] = {
-      {"a full device", "/dev/full", 38, "error during write, unit -1, file /dev/full",
-       "forrtl: No space left on device\r\r\n"},
-      {"a missing directory", dir + "/missing/out.txt", 29,
-       "file not found, unit -1, file " + dir + "/missing/out.txt", ""},
-      {"a directory", dir, 30, "open failure, unit -1, file " + dir,
-       "forrtl: Is a directory\r\r\n"},
-      {"a name of more than 256 characters: the unit keeps 256 of them", long_name, 43,
-       "file name specification error, unit -1, file " + long_name.substr(0, 256), ""},
+#if defined(_WIN32)
+    // A folder cannot be opened as a file, not even for reading alone.
+    {"a directory", dir, 9, "permission to access file denied, unit -1, file " + dir, ""},
+#else
+    {"a full device", "/dev/full", 38, "error during write, unit -1, file /dev/full",
+     "forrtl: No space left on device\r\r\n"},
+    {"a directory", dir, 30, "open failure, unit -1, file " + dir, "forrtl: Is a directory\r\r\n"},
+#endif
+    {"a missing directory", test::path_in(dir, "missing/out.txt"), 29,
+     "file not found, unit -1, file " + test::path_in(dir, "missing/out.txt"), ""},
+    {"a name of more than 256 characters: the unit keeps 256 of them", long_name, 43,
+     "file name specification error, unit -1, file " + long_name.substr(0, 256), ""},
   };
   for (const auto& c : cases) {
-    auto matcher = c.system_line.empty()
-                       ? ::testing::Matcher<const std::string&>(
-                             AllOf(HasSubstr("forrtl: severe (" + std::to_string(c.status) +
-                                             "): " + c.report + "\r\r\n"),
-                                   Not(HasSubstr("forrtl: No")), Not(HasSubstr("forrtl: Is"))))
-                       : ::testing::Matcher<const std::string&>(
-                             HasSubstr(c.system_line + "forrtl: severe (" +
-                                       std::to_string(c.status) + "): " + c.report + "\r\r\n"));
+    auto matcher =
+        c.system_line.empty()
+            ? ::testing::Matcher<const std::string&>(AllOf(
+                  HasSubstr(test::as_seen_by_death_test(
+                      "forrtl: severe (" + std::to_string(c.status) + "): " + c.report + "\r\r\n")),
+                  Not(HasSubstr("forrtl: No")), Not(HasSubstr("forrtl: Is")),
+                  Not(HasSubstr("forrtl: The"))))
+            : ::testing::Matcher<const std::string&>(HasSubstr(test::as_seen_by_death_test(
+                  c.system_line + "forrtl: severe (" + std::to_string(c.status) + "): " + c.report +
+                  "\r\r\n")));
     EXPECT_EXIT(
         {
-          setenv("FOR_PRINT", c.for_print.c_str(), 1);
+          test::set_environment("FOR_PRINT", c.for_print);
           write_line("mai");
         },
-        ExitedWithCode(c.status), matcher)
+        ExitedWithCode(test::severe_exit_status(c.status)), matcher)
         << c.what;
   }
 }
 
 TEST_F(OutputStatement, AReadOnlyUnitRefusesItsFirstStatementBeforeWriting) {
-  std::string path = directory_ + "/locked.txt";
+  std::string path = test::path_in(directory_, "locked.txt");
   jdtest::write_file(path, "kept");
-  chmod(path.c_str(), 0444);
-  if (geteuid() == 0) path = "/sys/devices/system/cpu/online";  // refuses writing even to root
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  bool root = false;
+#if defined(_WIN32)
+  HANDLE probe = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    GTEST_SKIP() << "the read-only attribute does not refuse writing here (wine, run by root, "
+                    "writes a file whatever its mode)";
+  }
+#else
+  root = geteuid() == 0;
+  if (root) path = "/sys/devices/system/cpu/online";  // refuses writing even to root
+#endif
   EXPECT_EXIT(
       {
-        setenv("FOR_PRINT", path.c_str(), 1);
+        test::set_environment("FOR_PRINT", path);
         write_line("mai");
       },
-      ExitedWithCode(47),
-      AllOf(HasSubstr("forrtl: severe (47): write to READONLY file, unit -1, file " + path +
-                      "\r\r\n"),
-            Not(HasSubstr("forrtl: Permission"))));
-  if (geteuid() != 0) {
+      ExitedWithCode(test::severe_exit_status(47)),
+      AllOf(HasSubstr(test::as_seen_by_death_test(
+                "forrtl: severe (47): write to READONLY file, unit -1, file " + path + "\r\r\n")),
+            Not(HasSubstr("forrtl: Permission")), Not(HasSubstr("forrtl: Access"))));
+  if (!root) {
     EXPECT_EQ(jdtest::read_file(path), "kept");
   }
 }
@@ -176,10 +200,13 @@ TEST_F(OutputStatement, AStatementWhileAnotherIsOpenIsARecursiveOperation) {
         write_free_form(open, kDefaultOutputUnit, OutputItem::of_text("aperto"), true);
         write_line("secondo");
       },
-      ExitedWithCode(40),
-      HasSubstr("forrtl: severe (40): recursive I/O operation, unit -1, file unknown\r\r\n"));
+      ExitedWithCode(test::severe_exit_status(40)),
+      HasSubstr(test::as_seen_by_death_test(
+          "forrtl: severe (40): recursive I/O operation, unit -1, file unknown\r\r\n")));
 }
 
+// A process without a controlling terminal is made with POSIX's sessions.
+#if !defined(_WIN32)
 TEST_F(OutputStatement, AClosedStandardOutputWithoutATerminalIsNoSuchDevice) {
   EXPECT_EXIT(
       {
@@ -192,6 +219,7 @@ TEST_F(OutputStatement, AClosedStandardOutputWithoutATerminalIsNoSuchDevice) {
       AllOf(HasSubstr("forrtl: severe (42): no such device, unit -1, file CONOUT$\r\r\n"),
             Not(HasSubstr("forrtl: No such"))));
 }
+#endif
 
 }  // namespace
 }  // namespace jd

@@ -3,10 +3,16 @@
 #include "console/read_record.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
+#include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -33,6 +39,10 @@ struct RecordsCase {
   const char* name;
   std::string input;
   std::vector<std::string> records;  // then the end of the file
+  // For Windows, where a pipe's end is a failed read: the last record has no LF after it; a
+  // record of control-Z ends the input before the pipe's end is met.
+  bool last_without_lf = false;
+  bool ended_by_control_z = false;
 };
 void PrintTo(const RecordsCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.input); }
 
@@ -47,12 +57,20 @@ TEST_P(Records, EndAtLfWithoutOneCrAndStopAtTheEndOfTheFile) {
                                as_standard_input);
   InputUnit& in = *unit;
 
-  for (const std::string& record : c.records) {
+  std::vector<std::string> records = c.records;
+  RuntimeCondition end = condition::kEndOfFile;
+#if defined(_WIN32)
+  // The read after a pipe's last byte fails with ERROR_BROKEN_PIPE: the end of the file of the
+  // standard input, with the bytes of a line not yet ended; a failed read of any other pipe.
+  if (source == Source::PipeAsStandardInput && c.last_without_lf) records.pop_back();
+  if (source == Source::PipeByChunks && !c.ended_by_control_z) end = condition::kReadError;
+#endif
+  for (const std::string& record : records) {
     ASSERT_EQ(read_record(in.unit), kNoCondition) << "before " << ::testing::PrintToString(record);
     EXPECT_EQ(in.record(), record);
     EXPECT_EQ(in.unit.input.position, in.unit.input.record_start);
   }
-  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+  EXPECT_EQ(read_record(in.unit), end);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,29 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(Source::FileByChunks, Source::FileAsStandardInput, Source::PipeByChunks,
                           Source::PipeAsStandardInput),
-        ::testing::Values(RecordsCase{"cr_lf_and_lf", "12\r\n34\n", {"12", "34"}},
-                          RecordsCase{"two_crs", "12\r\r\n", {"12\r"}},  // one CR only is dropped
-                          RecordsCase{"lone_cr", "12\r34\r\n", {"12\r34"}},  // an ordinary byte
-                          RecordsCase{"last_without_lf", "last", {"last"}},  // still a record
-                          RecordsCase{"last_with_cr_only", "a\r\nlast\r", {"a", "last"}},
-                          RecordsCase{"empty_lines", "\n\r\n\n", {"", "", ""}},
-                          RecordsCase{
-                              "control_z_in_lines", "12\x1A\r\n\x1A\x1A\n", {"12\x1A", "\x1A\x1A"}},
-                          RecordsCase{"control_z_alone_ends", "12\r\n\x1A\r\n34\r\n", {"12"}},
-                          RecordsCase{"control_z_at_the_end", "12\n\x1A", {"12"}},
-                          RecordsCase{"empty_input", "", {}})),
+        ::testing::Values(
+            RecordsCase{"cr_lf_and_lf", "12\r\n34\n", {"12", "34"}},
+            RecordsCase{"two_crs", "12\r\r\n", {"12\r"}},            // one CR only is dropped
+            RecordsCase{"lone_cr", "12\r34\r\n", {"12\r34"}},        // an ordinary byte
+            RecordsCase{"last_without_lf", "last", {"last"}, true},  // a record
+            RecordsCase{"last_with_cr_only", "a\r\nlast\r", {"a", "last"}, true},
+            RecordsCase{"empty_lines", "\n\r\n\n", {"", "", ""}},
+            RecordsCase{"control_z_in_lines", "12\x1A\r\n\x1A\x1A\n", {"12\x1A", "\x1A\x1A"}},
+            RecordsCase{"control_z_alone_ends", "12\r\n\x1A\r\n34\r\n", {"12"}, false, true},
+            RecordsCase{"control_z_at_the_end", "12\n\x1A", {"12"}, false, true},
+            RecordsCase{"empty_input", "", {}})),
     [](const auto& info) {
       return std::string(kSourceNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
              std::get<1>(info.param).name;
     });
 
 TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "12\r\n34\r\n5", 9), 9);
   // Any further read of the pipe would fail at once: the records must come from the read-ahead.
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  InputUnit in(fds[0]);
+  test::Handle writer = platform::kNoHandle;
+  InputUnit in(test::pipe_that_would_wait("12\r\n34\r\n5", &writer));
   ASSERT_EQ(read_record(in.unit), kNoCondition);
   EXPECT_EQ(in.record(), "12");
   ASSERT_EQ(read_record(in.unit), kNoCondition);
@@ -91,21 +106,21 @@ TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
   ASSERT_EQ(read_record(in.unit), kNoCondition);
   EXPECT_EQ(in.record(), "5");
   EXPECT_EQ(read_record(in.unit), condition::kReadError);
-  EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(EAGAIN));
-  close(fds[1]);
+  EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(test::would_wait_code()));
+  test::close_handle(writer);
 }
 
 TEST(ReadRecord, RedirectedStandardInputIsReadOneByteAtATimeAndNoFurther) {
   InputUnit in(test::file_holding("12\r\n34\r\n"), test::kOnStandardInput);
   ASSERT_EQ(read_record(in.unit), kNoCondition);
-  EXPECT_EQ(lseek(0, 0, SEEK_CUR), 4) << "bytes beyond the record's LF were taken";
+  EXPECT_EQ(test::position_of(in.unit.handle), 4) << "bytes beyond the record's LF were taken";
   EXPECT_EQ(in.unit.input.read_ahead_count, 0u);
 }
 
 TEST(ReadRecord, AFileOtherThanStandardInputIsReadByWholeBuffers) {
   InputUnit in(test::file_holding("12\r\n34\r\n"));
   ASSERT_EQ(read_record(in.unit), kNoCondition);
-  EXPECT_EQ(lseek(in.unit.handle, 0, SEEK_CUR), 8);
+  EXPECT_EQ(test::position_of(in.unit.handle), 8);
   EXPECT_EQ(in.unit.input.read_ahead_count, 4u);
 }
 
@@ -136,7 +151,7 @@ TEST(ReadRecord, AFullBufferOfALastLineWithoutLfIsStillARecord) {
   EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 // Reads one record where the process may use no more than 256 MiB of address space.
 [[noreturn]] void read_with_little_memory(int fd) {
   InputUnit in(fd);
@@ -161,6 +176,27 @@ TEST(ReadRecordDeathTest, ARecordBufferThatCannotGrowIsCondition22) {
 #endif
 
 // On the standard input or on a FIFO that FOR_READ names alike: the writer has gone.
+#if defined(_WIN32)
+// On Windows the read fails with ERROR_BROKEN_PIPE instead: the end of the file of the
+// standard input, read a byte at a time, where the last line without its LF goes with it; from
+// any other pipe, read by chunks, the line is a record and the next read a failed one.
+TEST(ReadRecord, AClosedPipeIsTheEndOfTheFileOfTheStandardInputOnly) {
+  for (bool standard_input : {true, false}) {
+    SCOPED_TRACE(standard_input ? "standard input" : "another pipe");
+    auto unit = test::input_unit(test::pipe_holding("abc"), standard_input);
+    InputUnit& in = *unit;
+    if (standard_input) {
+      EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+    } else {
+      ASSERT_EQ(read_record(in.unit), kNoCondition);
+      EXPECT_EQ(in.record(), "abc");
+      EXPECT_EQ(in.unit.last_system_error, 0u) << "the last line is not a failure";
+      EXPECT_EQ(read_record(in.unit), condition::kReadError);
+    }
+    EXPECT_EQ(in.unit.last_system_error, std::uint32_t{ERROR_BROKEN_PIPE});
+  }
+}
+#else
 TEST(ReadRecord, AClosedPipeIsTheEndOfTheFileWithTheBrokenPipeCode) {
   for (bool standard_input : {true, false}) {
     auto unit = test::input_unit(test::pipe_holding("abc"), standard_input);
@@ -173,6 +209,7 @@ TEST(ReadRecord, AClosedPipeIsTheEndOfTheFileWithTheBrokenPipeCode) {
         << "standard input: " << standard_input;
   }
 }
+#endif
 
 TEST(ReadRecord, AnEmptyFileOnStandardInputIsTheEndOfTheFileWithoutSystemError) {
   InputUnit in(test::file_holding(""), test::kOnStandardInput);
@@ -180,6 +217,15 @@ TEST(ReadRecord, AnEmptyFileOnStandardInputIsTheEndOfTheFileWithoutSystemError) 
   EXPECT_EQ(in.unit.last_system_error, 0u);
 }
 
+TEST(ReadRecord, ANullDeviceIsTheEndOfTheFileNotAHangUp) {
+  InputUnit in(test::null_device_for_reading());
+  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
+  EXPECT_EQ(in.unit.last_system_error, 0u);
+}
+
+// POSIX only from here: reads refused with POSIX's own codes, and terminals, which the tests
+// make as pseudo-terminals.
+#if !defined(_WIN32)
 TEST(ReadRecord, AFailingReadIsCondition39WithTheSystemsCode) {
   struct Case {
     int fd;
@@ -253,12 +299,6 @@ TEST(ReadRecord, AReadThatATerminalHangUpEndsIsAnAbortedRead) {
       << error;
 }
 
-TEST(ReadRecord, ANullDeviceIsTheEndOfTheFileNotAHangUp) {
-  InputUnit in(open("/dev/null", O_RDONLY));
-  EXPECT_EQ(read_record(in.unit), condition::kEndOfFile);
-  EXPECT_EQ(in.unit.last_system_error, 0u);
-}
-
 // The console output unit, owing a line end, on a pipe that the test reads.
 class OwedLineEnd : public ::testing::Test {
  protected:
@@ -302,6 +342,7 @@ TEST_F(OwedLineEnd, StaysOwedWhenTheInputIsNotTheConsole) {
   EXPECT_EQ(written(), "");
   EXPECT_TRUE(find_unit(kDefaultOutputUnit)->owed_line_end);
 }
+#endif
 
 }  // namespace
 }  // namespace jd

@@ -2,29 +2,54 @@
 // end of the run, each in a child process, since a severe report ends the process.
 #include "console/report_io_failure.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
 
 #include "console/unit_table.h"
+#include "platform/files/handle.h"
+#include "platform/files/system_error.h"
 #include "runtime/close_all_units.h"
 #include "runtime/exception_report_state.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
 
+using platform::StandardStream;
+using test::severe_exit_status;
 using testing::Child;
 using testing::run_in_child;
 
 const std::string kLine24 =
     "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n";
 
-UnitBlock& connected_unit(std::int32_t number, const char* name, int handle) {
+platform::Handle standard(StandardStream stream) { return platform::standard_handle(stream); }
+
+// The line that the report writes for a unit's system error: the system's text after
+// "forrtl: ", the report's CR before the text's own CR LF.
+std::string system_line(int code, [[maybe_unused]] const char* posix_text) {
+#if defined(_WIN32)
+  char text[1024];
+  std::string line(text, platform::copy_system_message_text(code, text, sizeof text));
+  if (line.ends_with("\r\n")) line.insert(line.size() - 1, "\r");
+  return "forrtl: " + line;
+#else
+  (void)code;
+  return std::string("forrtl: ") + posix_text + "\r\r\n";
+#endif
+}
+
+UnitBlock& connected_unit(std::int32_t number, const char* name, platform::Handle handle) {
   UnitBlock& unit = *obtain_unit(number);
   unit.file_name = name;
   unit.handle = handle;
@@ -45,35 +70,41 @@ TEST(IoFailure, SystemMessageLineThenTheReport) {
     RuntimeCondition condition;
     std::string expected;
   };
+#if defined(_WIN32)
+  const int broken_pipe = ERROR_BROKEN_PIPE, no_file = ERROR_FILE_NOT_FOUND;
+#else
+  const int broken_pipe = EPIPE, no_file = ENOENT;
+#endif
   const Case cases[] = {
-      {-4, "CONIN$", EPIPE, Disposition::ReleaseStatement, condition::kEndOfFile,
-       "forrtl: Broken pipe\r\r\n" + kLine24},
-      {-1, "/tmp/some/file", ENOENT, Disposition::DiscardUnit, condition::kFileNotFound,
-       "forrtl: No such file or directory\r\r\n"
-       "forrtl: severe (29): file not found, unit -1, file /tmp/some/file\r\r\n"},
+      {-4, "CONIN$", broken_pipe, Disposition::ReleaseStatement, condition::kEndOfFile,
+       system_line(broken_pipe, "Broken pipe") + kLine24},
+      {-1, "/tmp/some/file", no_file, Disposition::DiscardUnit, condition::kFileNotFound,
+       system_line(no_file, "No such file or directory") +
+           "forrtl: severe (29): file not found, unit -1, file /tmp/some/file\r\r\n"},
   };
   for (const Case& k : cases) {
     Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [&] {
-      UnitBlock& unit = connected_unit(k.unit, k.name, k.unit == -4 ? 0 : 1);
+      UnitBlock& unit = connected_unit(
+          k.unit, k.name, standard(k.unit == -4 ? StandardStream::Input : StandardStream::Output));
       unit.last_system_error = static_cast<std::uint32_t>(k.error);
       report_io_failure(k.disposition, k.condition, unit);
     });
-    EXPECT_EQ(c.status, condition_number(k.condition));
+    EXPECT_EQ(c.status, severe_exit_status(condition_number(k.condition)));
     EXPECT_EQ(c.err, k.expected);
   }
 }
 
 TEST(IoFailure, UnitWithoutANameAndNoUnitBlock) {
   Child unnamed = run_in_child({}, [] {
-    UnitBlock& unit = connected_unit(-1, "", 1);
+    UnitBlock& unit = connected_unit(-1, "", standard(StandardStream::Output));
     report_io_failure(Disposition::ReleaseStatement, condition::kWriteError, unit);
   });
-  EXPECT_EQ(unnamed.status, 38);
+  EXPECT_EQ(unnamed.status, severe_exit_status(38));
   EXPECT_EQ(unnamed.err,
             "forrtl: severe (38): error during write, unit -1, file \"Unknown\"\r\r\n");
 
   Child no_block = run_in_child({}, [] { report_failure_without_unit(condition::kNoMemory, -4); });
-  EXPECT_EQ(no_block.status, 41);
+  EXPECT_EQ(no_block.status, severe_exit_status(41));
   EXPECT_EQ(no_block.err, "forrtl: severe (41): insufficient virtual memory\r\r\n");
   Child recursive =
       run_in_child({}, [] { report_failure_without_unit(condition::kRecursiveIo, -1); });
@@ -83,14 +114,20 @@ TEST(IoFailure, UnitWithoutANameAndNoUnitBlock) {
 
 // In debugger mode the report returns, so what each disposition did to the unit can be seen.
 TEST(IoFailure, Dispositions) {
-  std::string path = jdtest::make_temporary_directory() + "/named";
+  std::string path = test::path_in(jdtest::make_temporary_directory(), "named");
+#if defined(_WIN32)
+  const int failed_read = ERROR_GEN_FAILURE;
+#else
+  const int failed_read = EIO;
+#endif
+  jdtest::write_file(path, "");
   Child c = run_in_child({{"FOR_DISABLE_DIAGNOSTIC_DISPLAY", "y"}}, [&] {
     create_exception_report_state();
     exception_report_state()->keep_running = true;
-    int named = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    const platform::Handle named = test::open_existing(path);
 
-    UnitBlock& held = connected_unit(-4, "CONIN$", 0);
-    held.last_system_error = EIO;
+    UnitBlock& held = connected_unit(-4, "CONIN$", standard(StandardStream::Input));
+    held.last_system_error = failed_read;
     bool ok = report_io_failure(Disposition::ReleaseStatement, condition::kReadError, held) == 39 &&
               !held.in_use && held.file_name == "CONIN$" && held.last_system_error == 0 &&
               held.connected;
@@ -100,41 +137,44 @@ TEST(IoFailure, Dispositions) {
     by_name.output.buffer.assign(8192, ' ');
     ok = ok && report_io_failure(Disposition::DiscardUnit, condition::kWriteError, by_name) == 38 &&
          by_name.number == -1 && by_name.file_name.empty() &&
-         by_name.output.buffer.capacity() == 0 && by_name.handle == -1 &&
-         fcntl(named, F_GETFD) == -1;
+         by_name.output.buffer.capacity() == 0 && by_name.handle == platform::kNoHandle &&
+         !test::is_open(named);
 
-    UnitBlock& standard = connected_unit(-1, "CONOUT$", 1);
-    standard.opened_by_name = true;  // even so, a standard descriptor is never closed
+    const platform::Handle output = standard(StandardStream::Output);
+    UnitBlock& on_standard = connected_unit(-1, "CONOUT$", output);
+    on_standard.opened_by_name = true;  // even so, a standard handle is never closed
     ok = ok &&
-         report_io_failure(Disposition::DiscardUnit, condition::kWriteError, standard) == 38 &&
-         fcntl(1, F_GETFD) != -1;
+         report_io_failure(Disposition::DiscardUnit, condition::kWriteError, on_standard) == 38 &&
+         test::is_open(output);
 
-    UnitBlock& left = connected_unit(-4, "CONIN$", 0);
+    UnitBlock& left = connected_unit(-4, "CONIN$", standard(StandardStream::Input));
     ok = ok && report_io_failure(Disposition::Nothing, condition::kSyntaxError, left) == 59 &&
          left.in_use && left.connected;
     if (!ok) _exit(1);  // a child that returns ends with status 0
   });
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.err, "forrtl: Input/output error\r\r\n");
+  EXPECT_EQ(c.err, system_line(failed_read, "Input/output error"));
 }
 
 // A unit on the standard error that owes a line end gets it before the report.
 TEST(IoFailure, OwedLineEndOnTheStandardError) {
   Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
-    UnitBlock& owing = connected_unit(-1, "ERR", 2);
+    UnitBlock& owing = connected_unit(-1, "ERR", standard(StandardStream::Error));
     owing.owed_line_end = true;
     owing.in_use = false;
-    UnitBlock& other = connected_unit(6, "elsewhere", 1);
+    UnitBlock& other = connected_unit(6, "elsewhere", standard(StandardStream::Output));
     other.owed_line_end = true;  // not on the standard error: left alone
     report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
-                      connected_unit(-4, "CONIN$", 0));
+                      connected_unit(-4, "CONIN$", standard(StandardStream::Input)));
   });
-  EXPECT_EQ(c.status, 24);
+  EXPECT_EQ(c.status, severe_exit_status(24));
   EXPECT_EQ(c.err, "\n" + kLine24);
 }
 
 // The standard error cannot take the owed line end (nor the system's text about that): the
 // report is still the unit's, and the run ends with its condition, not with a write error.
+// (/dev/full refuses every write; Windows has no such device.)
+#if !defined(_WIN32)
 TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
   Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
     if (dup2(open("/dev/full", O_WRONLY), 2) != 2) _exit(99);
@@ -147,19 +187,20 @@ TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
   EXPECT_EQ(c.status, 24);
   EXPECT_EQ(c.err, "");
 }
+#endif
 
 TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  const std::string path = test::path_in(jdtest::make_temporary_directory(), "out");
+  jdtest::write_file(path, "");
   Child c = run_in_child({}, [&] {
     create_exception_report_state();
-    UnitBlock& output = connected_unit(-1, "CONOUT$", fds[1]);
+    UnitBlock& output = connected_unit(-1, "CONOUT$", test::open_existing(path));
     output.output.buffer.assign(8192, ' ');
     output.output.buffered = true;
     std::string collected = " record\r\n";
     std::copy(collected.begin(), collected.end(), output.output.buffer.begin());
     output.output.collected_length = collected.size();
-    connected_unit(-4, "CONIN$", 0);
+    connected_unit(-4, "CONIN$", standard(StandardStream::Input));
     close_all_units();
     bool ok = !units_connected() && exception_report_state() == nullptr &&
               !find_unit(-1)->connected && !find_unit(-4)->connected;
@@ -167,11 +208,7 @@ TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
     close_all_units();  // finds nothing to do
     if (!ok) _exit(1);  // a child that returns ends with status 0
   });
-  close(fds[1]);
-  char got[64] = {};
-  EXPECT_EQ(read(fds[0], got, sizeof got), 9);
-  EXPECT_STREQ(got, " record\r\n");
-  close(fds[0]);
+  EXPECT_EQ(jdtest::read_file(path), " record\r\n");
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.err, "");
 }
@@ -179,25 +216,25 @@ TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
 // Read-ahead that cannot go back into a standard input pipe: condition 28 with the unit's
 // number and name and no system-message line; the units after it stay open.
 TEST(CloseAllUnits, CloseErrorEndsTheProcess) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
+  const std::string path = test::path_in(jdtest::make_temporary_directory(), "out");
+  jdtest::write_file(path, "");
+  test::Handle writer = platform::kNoHandle;
+  const test::Handle pipe = test::pipe_that_would_wait("", &writer);
   Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [&] {
-    dup2(in[0], 0);
-    UnitBlock& input = connected_unit(-4, "CONIN$", 0);
+    test::AsStandardInput redirected(pipe);
+    UnitBlock& input = connected_unit(-4, "CONIN$", redirected.handle());
     input.input.read_ahead_count = 5;
-    UnitBlock& output = connected_unit(-1, "CONOUT$", out[1]);
+    UnitBlock& output = connected_unit(-1, "CONOUT$", test::open_existing(path));
     output.output.buffer.assign(8192, 'x');
     output.output.buffered = true;
     output.output.collected_length = 3;
     close_all_units();
   });
-  close(out[1]);
-  char got[8];
-  EXPECT_EQ(read(out[0], got, sizeof got), 0);  // the output unit's records were never written
-  EXPECT_EQ(c.status, 28);
+  EXPECT_EQ(jdtest::read_file(path), "");  // the output unit's records were never written
+  EXPECT_EQ(c.status, severe_exit_status(28));
   EXPECT_EQ(c.err, "forrtl: severe (28): CLOSE error, unit -4, file CONIN$\r\r\n");
-  for (int fd : {in[0], in[1], out[0]}) close(fd);
+  test::close_handle(pipe);
+  test::close_handle(writer);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "console/scan_value.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -128,15 +130,12 @@ TEST(DelimitedText, TheEndOfTheInputOrAFailingReadInsideIt) {
   std::int32_t integer = 0;
   EXPECT_EQ(condition_number(read_one("'12\r\n", integer).condition), 24);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "'ab\n", 4), 4);
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);  // the next read fails at once
-  test::InputUnit in(fds[0]);
+  test::Handle writer = platform::kNoHandle;
+  test::InputUnit in(test::pipe_that_would_wait("'ab\n", &writer));  // the next read fails at once
   std::string text(1, '#');
   EXPECT_EQ(in.read(text), condition::kReadError);
-  EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(EAGAIN));
-  close(fds[1]);
+  EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(test::would_wait_code()));
+  test::close_handle(writer);
 }
 
 TEST(UndelimitedText, EndsAtBlankTabCommaSlashNulOrTheRecordsEnd) {
@@ -271,7 +270,8 @@ TEST(Statement, TakesOneValueAndDropsTheRestOfItsRecord) {
   EXPECT_EQ(last, 56);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// An address-space limit (RLIMIT_AS) is POSIX's.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 // The first statement of a unit, after the process has taken every block of memory it may
 // still obtain: its record is read, then the value buffer cannot be had.
 [[noreturn]] void first_statement_without_memory() {

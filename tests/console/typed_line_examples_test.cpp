@@ -57,25 +57,25 @@ class TypedLine : public ::testing::TestWithParam<Example> {};
 TEST_P(TypedLine, GivesTheValueOrConditionOfEachItemKind) {
   const Example& e = GetParam();
   {
-    test::InputUnit in(test::pipe_holding(e.input));
+    test::InputUnit in(test::answers_holding(e.input));
     std::int32_t item = kIntegerBefore;
     RuntimeCondition got = in.read(item);
     expect_outcome(e.integer, got, item, kIntegerBefore, "integer");
   }
   {
-    test::InputUnit in(test::pipe_holding(e.input));
+    test::InputUnit in(test::answers_holding(e.input));
     float item = kSingleBefore;
     RuntimeCondition got = in.read(item);
     expect_outcome(e.single, got, item, kSingleBefore, "single");
   }
   {
-    test::InputUnit in(test::pipe_holding(e.input));
+    test::InputUnit in(test::answers_holding(e.input));
     double item = kDoubleBefore;
     RuntimeCondition got = in.read(item);
     expect_outcome(e.real, got, item, kDoubleBefore, "double");
   }
   {
-    test::InputUnit in(test::pipe_holding(e.input));
+    test::InputUnit in(test::answers_holding(e.input));
     std::string item(1, kTextBefore);
     RuntimeCondition got = in.read(item);
     expect_outcome(e.text, got, static_cast<unsigned char>(item[0]),

@@ -2,10 +2,12 @@
 // the child's standard error received.
 #pragma once
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <map>
@@ -24,6 +26,17 @@ struct Child {
 
 // The child gets the variables added to its environment, its standard error on a file, and
 // ends with status 0 when `body` returns; one still running at the time limit is killed.
+//
+// On Windows, which has no fork, the child is the test program started again for the same
+// test, which it runs from its start up to this call (the n-th of the test), where it runs
+// `body` instead (the calls before it are skipped there); so, as in a death test, what the
+// test did before the call is done again in the child, and what the child touches is shared
+// with the test only through files of fixed names (jdtest::make_temporary_directory's are).
+// Its exit status is the whole 32-bit value.
+#if defined(_WIN32)
+Child run_in_child(const std::map<std::string, std::string>& environment,
+                   const std::function<void()>& body);
+#else
 inline Child run_in_child(const std::map<std::string, std::string>& environment,
                           const std::function<void()>& body) {
   std::string err_path = jdtest::make_temporary_directory() + "/stderr";
@@ -44,5 +57,6 @@ inline Child run_in_child(const std::map<std::string, std::string>& environment,
   child.err = jdtest::without_emulator_note(jdtest::read_file(err_path), child.signal);
   return child;
 }
+#endif
 
 }  // namespace jd::testing

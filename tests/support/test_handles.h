@@ -1,0 +1,131 @@
+// Files, pipes, the standard input and the environment, for the tests that run the run-time
+// in their own process: one interface, with a POSIX form (test_handles_posix.cpp) and a
+// Windows form (windows/test_handles.cpp), so that the same test runs on either system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files/handle.h"
+
+namespace jd::test {
+
+using platform::Handle;
+
+// A handle of a temporary file holding `bytes`, positioned at its start, open for reading and
+// writing; the file is gone once the handle is closed.
+Handle file_holding(const std::string& bytes);
+
+// The read end of a pipe that holds `bytes` (at most the pipe's capacity) and whose writer has
+// gone.
+Handle pipe_holding(const std::string& bytes);
+
+// The read end of a pipe that holds `bytes` and whose writer stays open (in *writer, which the
+// caller closes): a read beyond `bytes` fails at once, with would_wait_code(), instead of
+// waiting.
+Handle pipe_that_would_wait(const std::string& bytes, Handle* writer);
+// The code of a read that would have to wait: EAGAIN; ERROR_NO_DATA on Windows.
+int would_wait_code();
+
+// The null device, open for reading.
+Handle null_device_for_reading();
+
+// True when the handle is the system's null device (one open for reading and writing on
+// Windows, which is known by how it behaves).
+bool is_null_device(Handle handle);
+
+void close_handle(Handle handle);
+bool is_open(Handle handle);
+// The file position of a handle, -1 when it has none.
+std::int64_t position_of(Handle handle);
+bool set_position(Handle handle, std::int64_t position);
+
+// Puts a handle in the place of a standard stream for the life of the object: the run-time
+// then finds it as that stream. The handle stays the caller's.
+class AsStandardStream {
+ public:
+  AsStandardStream(platform::StandardStream stream, Handle handle);
+  ~AsStandardStream();
+  AsStandardStream(const AsStandardStream&) = delete;
+  AsStandardStream& operator=(const AsStandardStream&) = delete;
+
+  // The stream's handle meanwhile (0, 1 or 2 on POSIX, where the descriptor is moved there).
+  Handle handle() const { return standard_; }
+
+ private:
+  platform::StandardStream stream_;
+  Handle standard_ = platform::kNoHandle;
+  Handle saved_ = platform::kNoHandle;
+};
+
+class AsStandardInput : public AsStandardStream {
+ public:
+  explicit AsStandardInput(Handle handle)
+      : AsStandardStream(platform::StandardStream::Input, handle) {}
+};
+
+// A pipe whose read end the test drains without waiting. path() is a name that opens its write
+// end anew, as FOR_PRINT can name it; write_end() is a handle of the test's own on it. On
+// Windows the pipe is a named one that takes one writer: a test uses one or the other.
+class Pipe {
+ public:
+  Pipe();
+  ~Pipe();
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  Handle write_end() const;
+  void close_read_end();
+  // Everything written so far.
+  std::string drain();
+  std::string path() const;
+
+ private:
+  Handle read_ = platform::kNoHandle;
+  mutable Handle write_ = platform::kNoHandle;
+  std::string path_;
+};
+
+// A channel that keeps each write a message of its own: each read gives back one write (a
+// sequenced-packet socket; a message-mode pipe on Windows).
+class MessageChannel {
+ public:
+  MessageChannel();
+  ~MessageChannel();
+  MessageChannel(const MessageChannel&) = delete;
+  MessageChannel& operator=(const MessageChannel&) = delete;
+
+  Handle write_end() const { return write_; }
+  std::vector<std::string> writes();
+
+ private:
+  Handle read_ = platform::kNoHandle;
+  Handle write_ = platform::kNoHandle;
+};
+
+// The path of `name` (which may hold '/') in `directory`, with the system's separators: as a
+// full path that the run-time makes of it names it.
+std::string path_in(const std::string& directory, const std::string& name);
+
+// A handle of an existing file, open for reading and writing at its start.
+Handle open_existing(const std::string& path);
+
+// Sets a variable of the process's environment, as the run-time reads it; the empty value too.
+void set_environment(const std::string& name, const std::string& value);
+void unset_environment(const std::string& name);
+
+// A regular expression of GoogleTest's that matches `text` as it is: on Windows its own
+// syntax, in which a path's backslashes are escapes, so every punctuation character is escaped;
+// on POSIX the text itself, as the tests always wrote it.
+std::string as_regex(const std::string& text);
+
+// What a death test (EXPECT_EXIT) sees of `text` that its process wrote to the standard
+// error: on Windows GoogleTest reads that stream as text, where CR LF becomes LF.
+std::string as_seen_by_death_test(const std::string& text);
+
+// The exit status of a process that a severe condition with this number ended: the number on
+// POSIX, whose statuses are 8 bits wide; the condition's whole 32-bit value on Windows.
+int severe_exit_status(int condition_number);
+
+}  // namespace jd::test
