@@ -9,8 +9,9 @@ namespace {
 
 constexpr int kStandardStreams = 3;
 
-// The standard handles as the process was given them, noted once: a later SetStdHandle (the
-// error stream sent to a file) does not make that file a standard stream.
+// The standard handles as the process was given them, noted by start-up (once; a test that
+// puts a handle in a stream's place notes them again): a later SetStdHandle of the program's
+// own (the error stream sent to a file) does not make that file a standard stream.
 std::atomic<Handle> g_standard[kStandardStreams] = {kNoHandle, kNoHandle, kNoHandle};
 std::atomic<bool> g_noted{false};
 
@@ -26,7 +27,6 @@ void note_when_not_yet() {
 }  // namespace
 
 void reserve_standard_descriptors() {
-  if (g_noted.load()) return;
   for (int stream = 0; stream < kStandardStreams; ++stream) {
     HANDLE given = ::GetStdHandle(kStandardIds[stream]);
     // A process started without the stream has a null handle in its place.
