@@ -49,6 +49,8 @@ void place(CONTEXT& state, const ExceptionContext& context) {
 }
 #endif
 using InitializeRoutine = decltype(&::SymInitialize);
+using GetOptionsRoutine = decltype(&::SymGetOptions);
+using SetOptionsRoutine = decltype(&::SymSetOptions);
 using CleanupRoutine = decltype(&::SymCleanup);
 using ApiVersionRoutine = decltype(&::ImagehlpApiVersionEx);
 
@@ -135,7 +137,13 @@ StackWalk::StackWalk(const ExceptionContext* context) {
     API_VERSION version{6, 1, API_VERSION_NUMBER, 0};
     api_version(&version);
   }
-  // The symbols of every module loaded, without a search path of our own.
+  // Every module loaded, without a search path of our own. The walk needs the modules' function
+  // tables, not their symbols: those are read only when asked for (they never are), which
+  // makes a report's traceback a fraction of the time.
+  auto get_options = routine<GetOptionsRoutine>(library, "SymGetOptions");
+  auto set_options = routine<SetOptionsRoutine>(library, "SymSetOptions");
+  if (get_options != nullptr && set_options != nullptr)
+    set_options(get_options() | SYMOPT_DEFERRED_LOADS);
   symbols_open_ = initialize(::GetCurrentProcess(), nullptr, TRUE) != FALSE;
 
   set_flat(record.AddrPC, instruction_of(state));
