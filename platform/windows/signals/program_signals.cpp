@@ -111,7 +111,17 @@ const void* fault_address_of(const EXCEPTION_RECORD& record) {
   return record.ExceptionAddress;
 }
 
-[[noreturn]] void leave_region() { __builtin_longjmp(g_region.exit_point, 1); }
+// From the report's fiber (an exception that the filter raised while it reported a stack
+// overflow, and that it takes), the thread's own fiber leaves: the report's fiber is left
+// where it stands, and deleted with the region.
+[[noreturn]] void leave_region() {
+  if (g_report.running) {
+    g_report.running = false;
+    g_report.result = kExecuteHandler;
+    ::SwitchToFiber(g_report.thread);
+  }
+  __builtin_longjmp(g_region.exit_point, 1);
+}
 
 // The vectored handler sees every exception of the process first, before any frame's
 // handler. Only those of the region's thread are offered to the filter.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -215,11 +216,42 @@ int report_in_kept_stack(const ExceptionContext& exception) {
   return use_stack(24) == 'x' ? kExecuteHandler : kContinueSearch;
 }
 
-TEST(GuardedRegion, AStackOverflowIsReportedInTheStackKeptForIt) {
-  g_seen = {};
-  EXPECT_FALSE(run_guarded([] { recurse_for_ever(0); }, report_in_kept_stack));
-  EXPECT_EQ(g_seen.calls, 1);
-  EXPECT_EQ(g_seen.code, 0xC00000FDu);
+// Each overflow in a process of its own: the stack of the first has no guard page left.
+TEST(GuardedRegionDeathTest, AStackOverflowIsReportedInTheStackKeptForIt) {
+  EXPECT_EXIT(
+      {
+        g_seen = {};
+        const bool returned = run_guarded([] { recurse_for_ever(0); }, report_in_kept_stack);
+        std::fprintf(stderr, "%d %d %X", returned, g_seen.calls, g_seen.code);
+        ExitProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "^0 1 C00000FD$");
+}
+
+// The report of a stack overflow raises an exception of the run-time's, which the filter
+// takes: the region is left all the same, and the thread can run a region again.
+int raise_while_reporting_an_overflow(const ExceptionContext& exception) {
+  note_and_answer(exception);
+  if (exception.code == 0xC00000FDu) {
+    raise_program_exception(kOwnCode, false);
+    return kContinueSearch;  // not reached: the raised exception leaves the region
+  }
+  return kExecuteHandler;
+}
+
+TEST(GuardedRegionDeathTest, AnExceptionTakenWhileAStackOverflowIsReportedLeavesTheRegion) {
+  EXPECT_EXIT(
+      {
+        g_seen = {};
+        const bool returned =
+            run_guarded([] { recurse_for_ever(0); }, raise_while_reporting_an_overflow);
+        const Seen overflow = g_seen;
+        run_with_answer(null_write, kExecuteHandler);
+        std::fprintf(stderr, "%d %d %X, then %X", returned, overflow.calls, overflow.code,
+                     g_seen.code);
+        ExitProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "^0 2 E0001234, then C0000005$");
 }
 
 // The whole process: what the filter leaves to the system ends the process with the
