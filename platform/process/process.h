@@ -6,7 +6,8 @@
 namespace jd::platform {
 
 // Ends the process with the standard library's end-of-process work (exit handlers,
-// streams flushed). A status wider than 8 bits ends with its low 8 bits. Away from the main
+// streams flushed). On POSIX a status wider than 8 bits ends with its low 8 bits; Windows
+// keeps the whole 32-bit status (0xC0000018). Away from the main
 // thread, or after a fault signal interrupted it, only the standard streams are flushed.
 // When another thread began ending the process first, its ending decides: this call then
 // waits for it (process_ending.h). Like every ending of the process, it first puts back the
@@ -17,7 +18,8 @@ namespace jd::platform {
 // holds for an ending that another thread began first.
 [[noreturn]] void end_process_at_once(std::uint32_t status);
 
-// A write to a pipe whose reader has gone fails with EPIPE instead of killing the process.
+// A write to a pipe whose reader has gone fails with EPIPE instead of killing the process
+// (nothing to do on Windows, where such a write simply fails).
 void ignore_broken_pipe_signal();
 
 // Gives up the rest of the time slice once.

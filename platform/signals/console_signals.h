@@ -1,4 +1,6 @@
-// The console control events: the terminal's interrupt key, its quit key and its hang-up.
+// The console control events: on POSIX the terminal's interrupt key, its quit key and its
+// hang-up; on Windows the console's own events, which the system hands to a routine
+// registered with SetConsoleCtrlHandler on a thread it creates for each.
 #pragma once
 
 namespace jd::platform {
@@ -12,9 +14,10 @@ inline constexpr int kWindowCloseEvent = 2;
 // disposition. An event that it takes ends the process, so it does not return.
 using ConsoleEventHandler = bool (*)(int event);
 
-// Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
-// after it, and starts the thread that waits for them and hands each to `handler`. That
-// thread also keeps the fault signals blocked: one sent to the process goes to the main
+// On Windows: registers the routine that hands events 0, 1 and 2 to `handler` and declines
+// the others. On POSIX: blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every
+// thread started after it, and starts the thread that waits for them and hands each to `handler`.
+// That thread also keeps the fault signals blocked: one sent to the process goes to the main
 // thread. A signal that was ignored when the process started stays ignored: its event is
 // declined. Call it before any other thread starts. When the thread cannot be started, the
 // signals get a handler of the run-time's that hands each event over on the thread it

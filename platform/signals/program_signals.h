@@ -13,7 +13,10 @@ inline constexpr int kContinueExecution = -1;  // go on where the exception occu
 
 using ExceptionFilter = int (*)(const ExceptionContext& exception);
 
-// Runs `body` in the guarded region. While it runs, SIGSEGV, SIGBUS, SIGILL, SIGFPE and
+// Runs `body` in the guarded region. On Windows every structured exception of the calling
+// thread while it runs (not the C++ run-time's own) is offered to `filter` with its code and
+// CONTEXT, a stack overflow on a stack of its own; 0 is the system's handling, which ends the
+// process with the exception's code. On POSIX: while it runs, SIGSEGV, SIGBUS, SIGILL, SIGFPE and
 // SIGTRAP on this thread are handled on an alternate signal stack (so that a stack overflow
 // can be reported) and offered to `filter` with their exception code and context. The
 // filter's 1 leaves the region (run_guarded returns false); 0 restores the signal's default
