@@ -38,7 +38,6 @@ bool append_table_frame(unsigned index, const platform::StackFrame& frame, Repor
 
 bool append_verbose_frame(unsigned index, const platform::StackFrame& frame, ReportBuffer& buffer) {
   constexpr const char* kFlat = "AddrModeFlat";
-  const unsigned long no_parameter = 0;
   return buffer.append_formatted_if_fits(
       "\n\n--------- Frame # %u ---------------------------------------\n\n"
       "Image:         %s\nRoutine name:  %s\nSource file:   %s\nLine number:   %s\n\n"
@@ -48,13 +47,14 @@ bool append_verbose_frame(unsigned index, const platform::StackFrame& frame, Rep
       "Frame.Offset:   %8.8llX  Frame.Segment:   %4.4X  Frame.Mode:   %s\n"
       "Stack.Offset:   %8.8llX  Stack.Segment:   %4.4X  Stack.Mode:   %s\n"
       "\n"
-      "Params[0]:      %8.8lX  Params[1]:   %8.8lX\n"
-      "Params[2]:      %8.8lX  Params[3]:   %8.8lX\n"
+      "Params[0]:      %8.8llX  Params[1]:   %8.8llX\n"
+      "Params[2]:      %8.8llX  Params[3]:   %8.8llX\n"
       "\n",
       index, frame.module_path != nullptr ? frame.module_path : kUnknown, kUnknown, kUnknown,
       kUnknown, as_hex(frame.instruction_address), 0u, kFlat, as_hex(frame.return_address), 0u,
       kFlat, as_hex(frame.frame_pointer), 0u, kFlat, as_hex(frame.stack_pointer), 0u, kFlat,
-      no_parameter, no_parameter, no_parameter, no_parameter);
+      as_hex(frame.parameters[0]), as_hex(frame.parameters[1]), as_hex(frame.parameters[2]),
+      as_hex(frame.parameters[3]));
 }
 
 // The part of the traceback that a fault can cut short: the context dump and the walk.

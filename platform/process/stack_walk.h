@@ -15,6 +15,8 @@ struct StackFrame {
   std::uintptr_t stack_pointer = 0;   // 0 where the walker does not know it
   const char* module_path = nullptr;  // the file of the module holding the address, or nullptr
   bool in_program_image = false;      // the module is the program's own executable
+  std::uintptr_t parameters[4] = {};  // the walker's guess at the routine's first arguments (0
+                                      // where the walker makes none)
 };
 
 // The frames of the calling thread's stack. Without an exception context the first frame is

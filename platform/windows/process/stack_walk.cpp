@@ -8,6 +8,7 @@
 #undef SymFunctionTableAccess
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "platform/files/file_io.h"
@@ -178,6 +179,8 @@ bool StackWalk::step(StackFrame& frame) {
   frame.return_address = static_cast<std::uintptr_t>(record.AddrReturn.Offset);
   frame.frame_pointer = static_cast<std::uintptr_t>(record.AddrFrame.Offset);
   frame.stack_pointer = static_cast<std::uintptr_t>(record.AddrStack.Offset);
+  for (std::size_t i = 0; i < std::size(frame.parameters); ++i)
+    frame.parameters[i] = static_cast<std::uintptr_t>(record.Params[i]);
 
   HMODULE module = nullptr;
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the walker gives code addresses as integers
