@@ -91,6 +91,7 @@ Conversation many_conversions(int count) {
   return c.closing();
 }
 
+#if !defined(_WIN32)
 RunResult converse(const Conversation& c, InputKind input, OutputKind output) {
   RunOptions options;
   options.input = c.input();
@@ -112,5 +113,6 @@ TerminalRun converse_on_terminal(const Conversation& c) {
   run.result = session.finish();
   return run;
 }
+#endif
 
 }  // namespace jdtest

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "support/run_program.h"
+#if !defined(_WIN32)
 #include "support/terminal_session.h"
+#endif
 
 namespace jdtest {
 
@@ -82,6 +84,7 @@ Conversation many_conversions(int count);
 // A field of 24 characters: blanks, the number's text, blanks.
 std::string field(int blanks_before, std::string_view text, int blanks_after);
 
+#if !defined(_WIN32)  // the Windows suite (tests/windows/) starts the program its own way
 // Runs the program with the conversation's answers on standard input.
 RunResult converse(const Conversation& c, InputKind input = InputKind::Pipe,
                    OutputKind output = OutputKind::Pipe);
@@ -93,6 +96,7 @@ struct TerminalRun {
   std::string expected_screen;
 };
 TerminalRun converse_on_terminal(const Conversation& c);
+#endif
 
 // The report of the end of the input, the first line of standard error.
 inline constexpr std::string_view kEndOfInputReport =

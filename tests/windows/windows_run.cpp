@@ -1,0 +1,326 @@
+#include "windows_run.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+
+#include "support/run_program.h"
+
+namespace jdtest {
+
+// The records the transcripts of tests/e2e/ are built of.
+std::string record(const std::string& text) { return " " + text + "\r\n"; }
+
+}  // namespace jdtest
+
+namespace jdwin {
+namespace {
+
+// A handle closed when it goes.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      h_ = other.h_;
+      other.h_ = nullptr;
+    }
+    return *this;
+  }
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  void reset() {
+    if (h_ != nullptr) CloseHandle(h_);
+    h_ = nullptr;
+  }
+  HANDLE release() {
+    HANDLE h = h_;
+    h_ = nullptr;
+    return h;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+std::string last_error_text(const char* what) {
+  DWORD code = GetLastError();
+  return std::string(what) + " failed: " + std::to_string(code) + " " + system_text(code);
+}
+
+void inheritable(const Handle& h) { SetHandleInformation(h.get(), HANDLE_FLAG_INHERIT, 1); }
+
+// A pipe whose two ends are not inherited until one of them is made so.
+bool make_pipe(Handle& read_end, Handle& write_end) {
+  HANDLE r = nullptr, w = nullptr;
+  if (!CreatePipe(&r, &w, nullptr, 0)) return false;
+  read_end = Handle(r);
+  write_end = Handle(w);
+  return true;
+}
+
+Handle open_file(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  return Handle(CreateFileA(path.c_str(), access,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// A thread of the run: it feeds the input pipe, then closes it (the end of the answers), or
+// drains an output pipe.
+struct Transfer {
+  HANDLE pipe = nullptr;
+  std::string bytes;  // to write, or what was read
+  bool writes = false;
+
+  static DWORD WINAPI work(void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    if (t->writes) {
+      std::size_t at = 0;
+      while (at < t->bytes.size()) {
+        DWORD n = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(t->bytes.size() - at, 65536));
+        if (!WriteFile(t->pipe, t->bytes.data() + at, chunk, &n, nullptr)) break;
+        at += n;
+      }
+      CloseHandle(t->pipe);
+      return 0;
+    }
+    std::vector<char> buffer(65536);
+    for (;;) {
+      DWORD n = 0;
+      if (!ReadFile(t->pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) ||
+          n == 0)
+        break;
+      t->bytes.append(buffer.data(), n);
+    }
+    return 0;
+  }
+};
+
+// Waits for a transfer thread a bounded time: a process the program started could still hold
+// the other end of its pipe. A thread still blocked then has its read or write cancelled.
+void finish(HANDLE thread) {
+  if (WaitForSingleObject(thread, 5000) == WAIT_TIMEOUT) {
+    CancelSynchronousIo(thread);
+    WaitForSingleObject(thread, INFINITE);
+  }
+  CloseHandle(thread);
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string environment_variable(const char* name) {
+  std::string value(32767, '\0');
+  DWORD n = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+  value.resize(n < value.size() ? n : 0);
+  return value;
+}
+
+// The block CreateProcessA takes: NAME=value strings, sorted by name without regard to case,
+// each ended by a NUL, the whole by another.
+std::string environment_block(const std::map<std::string, std::string>& chosen) {
+  std::map<std::string, std::pair<std::string, std::string>> by_name;
+  for (const char* name : {"SystemRoot", "SystemDrive", "windir", "PATH", "TEMP", "TMP"}) {
+    std::string value = environment_variable(name);
+    if (!value.empty()) by_name[upper(name)] = {name, value};
+  }
+  for (const auto& [name, value] : chosen) by_name[upper(name)] = {name, value};
+  std::string block;
+  for (const auto& [key, entry] : by_name) {
+    block += entry.first + "=" + entry.second;
+    block.push_back('\0');
+  }
+  block.push_back('\0');
+  return block;
+}
+
+// An argument as the program's start-up splits the command line back into it.
+std::string quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string q = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    q.push_back(c);
+  }
+  q.append(2 * backslashes, '\\');
+  return q + "\"";
+}
+
+std::atomic<unsigned> folder_count{0};
+
+}  // namespace
+
+std::string program_path() {
+  std::string path = JDCONVERT_PROGRAM;
+  // A path of the build machine (under wine, its root is the drive Z:).
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+Result run(const Launch& options) {
+  Result result;
+  TemporaryFolder files;
+  Handle child_in, child_out, child_err, feed, drain_out, drain_err;
+
+  if (options.input_kind == Input::Pipe) {
+    if (!make_pipe(child_in, feed)) ADD_FAILURE() << last_error_text("CreatePipe");
+  } else {
+    write_file(files / "answers.txt", options.input);
+    child_in = open_file(files / "answers.txt", GENERIC_READ, OPEN_EXISTING);
+  }
+  auto output = [&](Output kind, const char* name, const std::string& before, Handle& child_end,
+                    Handle& drain) {
+    if (kind == Output::Pipe) {
+      if (!make_pipe(drain, child_end)) ADD_FAILURE() << last_error_text("CreatePipe");
+    } else {
+      write_file(files / name, before);
+      child_end = open_file(files / name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    }
+  };
+  output(options.output_kind, "out.txt", options.output_file_before, child_out, drain_out);
+  output(options.error_kind, "err.txt", "", child_err, drain_err);
+  if (!child_in || !child_out || !child_err) {
+    ADD_FAILURE() << "the standard handles of the run could not be made";
+    return result;
+  }
+  inheritable(child_in);
+  inheritable(child_out);
+  inheritable(child_err);
+
+  const std::string program = options.program.empty() ? program_path() : options.program;
+  std::string command_line = quoted(program);
+  for (const std::string& a : options.arguments) command_line += " " + quoted(a);
+  std::string environment = environment_block(options.environment);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = child_in.get();
+  startup.hStdOutput = child_out.get();
+  startup.hStdError = child_err.get();
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(
+          program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+          environment.data(),
+          options.working_directory.empty() ? nullptr : options.working_directory.c_str(), &startup,
+          &process)) {
+    ADD_FAILURE() << last_error_text("CreateProcessA") << ": " << command_line;
+    return result;
+  }
+  Handle process_handle(process.hProcess), thread_handle(process.hThread);
+  // Only the program holds its ends now: the input's end comes when the feed is closed, and
+  // the output pipes end when the program does.
+  child_in.reset();
+  child_out.reset();
+  child_err.reset();
+
+  Transfer in{feed.release(), options.input, true}, out{drain_out.get(), {}, false},
+      err{drain_err.get(), {}, false};
+  std::vector<HANDLE> threads;
+  for (Transfer* t : {&in, &out, &err})
+    if (t->pipe != nullptr)
+      threads.push_back(CreateThread(nullptr, 0, Transfer::work, t, 0, nullptr));
+
+  if (WaitForSingleObject(process_handle.get(), options.time_limit_ms) == WAIT_TIMEOUT) {
+    result.timed_out = true;
+    TerminateProcess(process_handle.get(), 0xDEADu);
+    WaitForSingleObject(process_handle.get(), INFINITE);
+    ADD_FAILURE() << "the program did not end within " << options.time_limit_ms << " ms";
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process_handle.get(), &status);
+  result.status = status;
+  for (HANDLE t : threads) finish(t);
+
+  result.out = options.output_kind == Output::Pipe ? out.bytes : read_file(files / "out.txt");
+  result.err = options.error_kind == Output::Pipe ? err.bytes : read_file(files / "err.txt");
+  return result;
+}
+
+TemporaryFolder::TemporaryFolder() {
+  char temp[MAX_PATH + 1];
+  DWORD n = GetTempPathA(sizeof temp, temp);
+  std::string base = n > 0 && n < sizeof temp ? std::string(temp, n) : std::string(".\\");
+  if (base.back() != '\\') base += '\\';
+  for (;;) {
+    path_ = base + "jdconvert-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(folder_count++);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      ADD_FAILURE() << last_error_text("CreateDirectoryA") << ": " << path_;
+      return;
+    }
+  }
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error))
+    SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::filesystem::remove_all(path_, error);
+}
+
+std::string read_file(const std::string& path) {
+  Handle h(CreateFileA(path.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string bytes;
+  if (!h) return bytes;
+  std::vector<char> buffer(65536);
+  DWORD n = 0;
+  while (ReadFile(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0)
+    bytes.append(buffer.data(), n);
+  return bytes;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD n = 0;
+  if (!h || !WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) ||
+      n != bytes.size())
+    ADD_FAILURE() << last_error_text("writing a file") << ": " << path;
+}
+
+bool file_exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string system_text(std::uint32_t code) {
+  char text[1024];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           code, 0, text, sizeof text, nullptr);
+  return std::string(text, n);
+}
+
+std::string as_text_stream(const std::string& text) {
+  std::string translated;
+  for (char c : text) {
+    if (c == '\n') translated += '\r';
+    translated += c;
+  }
+  return translated;
+}
+
+}  // namespace jdwin
