@@ -57,8 +57,10 @@ if(JDCONVERT_HARDEN AND NOT JDCONVERT_SANITIZED AND NOT JDCONVERT_FUZZ)
   set(CMAKE_CXX_FLAGS "${hardening} ${CMAKE_CXX_FLAGS}")
   if(WIN32)
     # A PE image: relocatable anywhere (ASLR, also above 4 GiB) and no executable data.
-    set(CMAKE_EXE_LINKER_FLAGS
-        "-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat ${CMAKE_EXE_LINKER_FLAGS}")
+    set(CMAKE_EXE_LINKER_FLAGS "-Wl,--dynamicbase -Wl,--nxcompat ${CMAKE_EXE_LINKER_FLAGS}")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)  # a 32-bit image has no addresses above 4 GiB
+      set(CMAKE_EXE_LINKER_FLAGS "-Wl,--high-entropy-va ${CMAKE_EXE_LINKER_FLAGS}")
+    endif()
   else()
     set(CMAKE_EXE_LINKER_FLAGS "-Wl,-z,relro -Wl,-z,now ${CMAKE_EXE_LINKER_FLAGS}")
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
