@@ -79,8 +79,10 @@ bool unwind_one_frame(CONTEXT& state) {
                      &establisher_frame, nullptr);
   return state.Rip != 0;
 #else
+  // On 32-bit x86 RtlCaptureContext gives the state that its caller returns to, read from
+  // that caller's frame pointer: one frame up already.
   (void)state;
-  return false;  // the walker's own first step goes up from the constructor on 32-bit x86
+  return true;
 #endif
 }
 
