@@ -16,10 +16,4 @@ const char* environment_text(std::string_view name) {
   return nullptr;
 }
 
-std::optional<std::string> environment_value(std::string_view name) {
-  const char* value = environment_text(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 }  // namespace jd::platform
