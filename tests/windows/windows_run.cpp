@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "support/run_program.h"
 
@@ -76,12 +78,19 @@ Handle open_file(const std::string& path, DWORD access, DWORD disposition) {
                             disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// A thread of the run: it feeds the input pipe, then closes it (the end of the answers), or
-// drains an output pipe.
+// A thread of the run: it feeds the input pipe, then closes it once told to (the end of the
+// answers), or drains an output pipe.
 struct Transfer {
   HANDLE pipe = nullptr;
   std::string bytes;  // to write, or what was read
   bool writes = false;
+  HANDLE close_when = nullptr;  // for the input: set when the pipe may be closed
+  std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+
+  std::string received() const {
+    std::lock_guard<std::mutex> hold(*lock);
+    return bytes;
+  }
 
   static DWORD WINAPI work(void* self) {
     auto* t = static_cast<Transfer*>(self);
@@ -93,7 +102,9 @@ struct Transfer {
         if (!WriteFile(t->pipe, t->bytes.data() + at, chunk, &n, nullptr)) break;
         at += n;
       }
+      WaitForSingleObject(t->close_when, INFINITE);
       CloseHandle(t->pipe);
+      t->pipe = nullptr;
       return 0;
     }
     std::vector<char> buffer(65536);
@@ -102,15 +113,19 @@ struct Transfer {
       if (!ReadFile(t->pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) ||
           n == 0)
         break;
+      std::lock_guard<std::mutex> hold(*t->lock);
       t->bytes.append(buffer.data(), n);
     }
     return 0;
   }
 };
 
+// The test takes every console event while it makes its own console: it is not the program.
+BOOL WINAPI take_event(DWORD) { return TRUE; }
+
 // Waits for a transfer thread a bounded time: a process the program started could still hold
 // the other end of its pipe. A thread still blocked then has its read or write cancelled.
-void finish(HANDLE thread) {
+void finish_transfer(HANDLE thread) {
   if (WaitForSingleObject(thread, 5000) == WAIT_TIMEOUT) {
     CancelSynchronousIo(thread);
     WaitForSingleObject(thread, INFINITE);
@@ -178,31 +193,42 @@ std::string program_path() {
   return path;
 }
 
-Result run(const Launch& options) {
-  Result result;
+struct RunningProgram::State {
+  Launch options;
   TemporaryFolder files;
-  Handle child_in, child_out, child_err, feed, drain_out, drain_err;
+  Handle process, thread;
+  std::uint32_t process_id = 0;
+  Transfer in, out, err;
+  Handle close_input = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  std::vector<HANDLE> threads;
+  ULONGLONG deadline = 0;
+  bool finished = false;
+};
 
+RunningProgram::RunningProgram(const Launch& options) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.options = options;
+  Handle child_in, child_out, child_err, feed, drain_out, drain_err;
   if (options.input_kind == Input::Pipe) {
     if (!make_pipe(child_in, feed)) ADD_FAILURE() << last_error_text("CreatePipe");
   } else {
-    write_file(files / "answers.txt", options.input);
-    child_in = open_file(files / "answers.txt", GENERIC_READ, OPEN_EXISTING);
+    write_file(s.files / "answers.txt", options.input);
+    child_in = open_file(s.files / "answers.txt", GENERIC_READ, OPEN_EXISTING);
   }
   auto output = [&](Output kind, const char* name, const std::string& before, Handle& child_end,
                     Handle& drain) {
     if (kind == Output::Pipe) {
       if (!make_pipe(drain, child_end)) ADD_FAILURE() << last_error_text("CreatePipe");
     } else {
-      write_file(files / name, before);
-      child_end = open_file(files / name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+      write_file(s.files / name, before);
+      child_end = open_file(s.files / name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
     }
   };
   output(options.output_kind, "out.txt", options.output_file_before, child_out, drain_out);
   output(options.error_kind, "err.txt", "", child_err, drain_err);
   if (!child_in || !child_out || !child_err) {
     ADD_FAILURE() << "the standard handles of the run could not be made";
-    return result;
+    return;
   }
   inheritable(child_in);
   inheritable(child_out);
@@ -221,41 +247,112 @@ Result run(const Launch& options) {
   startup.hStdError = child_err.get();
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(
-          program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-          environment.data(),
+          program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+          options.on_the_console ? 0 : CREATE_NO_WINDOW, environment.data(),
           options.working_directory.empty() ? nullptr : options.working_directory.c_str(), &startup,
           &process)) {
     ADD_FAILURE() << last_error_text("CreateProcessA") << ": " << command_line;
-    return result;
+    return;
   }
-  Handle process_handle(process.hProcess), thread_handle(process.hThread);
+  s.process = Handle(process.hProcess);
+  s.thread = Handle(process.hThread);
+  s.process_id = process.dwProcessId;
+  s.deadline = GetTickCount64() + options.time_limit_ms;
   // Only the program holds its ends now: the input's end comes when the feed is closed, and
   // the output pipes end when the program does.
   child_in.reset();
   child_out.reset();
   child_err.reset();
 
-  Transfer in{feed.release(), options.input, true}, out{drain_out.get(), {}, false},
-      err{drain_err.get(), {}, false};
-  std::vector<HANDLE> threads;
-  for (Transfer* t : {&in, &out, &err})
+  s.in = Transfer{feed.release(), options.input, true, s.close_input.get()};
+  s.out = Transfer{drain_out.release(), {}, false, nullptr};
+  s.err = Transfer{drain_err.release(), {}, false, nullptr};
+  if (!options.input_stays_open) SetEvent(s.close_input.get());
+  for (Transfer* t : {&s.in, &s.out, &s.err})
     if (t->pipe != nullptr)
-      threads.push_back(CreateThread(nullptr, 0, Transfer::work, t, 0, nullptr));
+      s.threads.push_back(CreateThread(nullptr, 0, Transfer::work, t, 0, nullptr));
+}
 
-  if (WaitForSingleObject(process_handle.get(), options.time_limit_ms) == WAIT_TIMEOUT) {
+RunningProgram::~RunningProgram() {
+  if (!state_->finished && state_->process) {
+    TerminateProcess(state_->process.get(), 0xDEADu);
+    finish();
+  }
+}
+
+bool RunningProgram::started() const { return static_cast<bool>(state_->process); }
+
+std::uint32_t RunningProgram::process_id() const { return state_->process_id; }
+
+bool RunningProgram::wait_for_output(const std::string& text) {
+  State& s = *state_;
+  if (!s.process) return false;
+  for (;;) {
+    if (s.out.received().find(text) != std::string::npos) return true;
+    if (GetTickCount64() >= s.deadline) return false;
+    if (WaitForSingleObject(s.process.get(), 10) == WAIT_OBJECT_0)
+      return s.out.received().find(text) != std::string::npos;
+  }
+}
+
+bool RunningProgram::wait_until_ended() {
+  State& s = *state_;
+  if (!s.process) return false;
+  const ULONGLONG now = GetTickCount64();
+  const DWORD left = s.deadline > now ? static_cast<DWORD>(s.deadline - now) : 0;
+  return WaitForSingleObject(s.process.get(), left) == WAIT_OBJECT_0;
+}
+
+Result RunningProgram::finish() {
+  State& s = *state_;
+  Result result;
+  if (s.finished || !s.process) return result;
+  s.finished = true;
+  SetEvent(s.close_input.get());
+  const ULONGLONG now = GetTickCount64();
+  const DWORD left = s.deadline > now ? static_cast<DWORD>(s.deadline - now) : 0;
+  if (WaitForSingleObject(s.process.get(), left) == WAIT_TIMEOUT) {
     result.timed_out = true;
-    TerminateProcess(process_handle.get(), 0xDEADu);
-    WaitForSingleObject(process_handle.get(), INFINITE);
-    ADD_FAILURE() << "the program did not end within " << options.time_limit_ms << " ms";
+    TerminateProcess(s.process.get(), 0xDEADu);
+    WaitForSingleObject(s.process.get(), INFINITE);
+    ADD_FAILURE() << "the program did not end within " << s.options.time_limit_ms << " ms";
   }
   DWORD status = 0;
-  GetExitCodeProcess(process_handle.get(), &status);
+  GetExitCodeProcess(s.process.get(), &status);
   result.status = status;
-  for (HANDLE t : threads) finish(t);
-
-  result.out = options.output_kind == Output::Pipe ? out.bytes : read_file(files / "out.txt");
-  result.err = options.error_kind == Output::Pipe ? err.bytes : read_file(files / "err.txt");
+  for (HANDLE t : s.threads) finish_transfer(t);
+  s.threads.clear();
+  for (Transfer* t : {&s.out, &s.err})
+    if (t->pipe != nullptr) CloseHandle(t->pipe);
+  result.out =
+      s.options.output_kind == Output::Pipe ? s.out.received() : read_file(s.files / "out.txt");
+  result.err =
+      s.options.error_kind == Output::Pipe ? s.err.received() : read_file(s.files / "err.txt");
   return result;
+}
+
+Result run(const Launch& options) { return RunningProgram(options).finish(); }
+
+ConsoleForEvents::ConsoleForEvents() {
+  const DWORD kinds[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < 3; ++i) saved_[i] = GetStdHandle(kinds[i]);
+  FreeConsole();
+  ready_ = AllocConsole() != 0;
+  // The test's own output stays where it went.
+  for (int i = 0; i < 3; ++i) SetStdHandle(kinds[i], saved_[i]);
+  // A handler, not the inherited "ignore control-C" flag, which the programs would inherit.
+  SetConsoleCtrlHandler(take_event, TRUE);
+}
+
+// The console stays: leaving it would close the standard handles the test writes to, which
+// under wine belong to the console the test was started with.
+ConsoleForEvents::~ConsoleForEvents() { SetConsoleCtrlHandler(take_event, FALSE); }
+
+bool ConsoleForEvents::send(std::uint32_t event, std::uint32_t& error) {
+  SetLastError(0);
+  if (GenerateConsoleCtrlEvent(event, 0)) return true;
+  error = GetLastError();
+  return false;
 }
 
 TemporaryFolder::TemporaryFolder() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct Launch {
   std::string working_directory;  // empty: the test's own
   std::string program;            // empty: jdconvert.exe of this build
   unsigned time_limit_ms = kTimeLimitMs;
+  // A pipe input stays open after the answers until the run is finished, as when the program
+  // that feeds it still runs.
+  bool input_stays_open = false;
+  // The program is attached to the test's console (see ConsoleForEvents), so that console
+  // control events reach it; otherwise it has none.
+  bool on_the_console = false;
 };
 
 struct Result {
@@ -45,8 +52,54 @@ struct Result {
   bool timed_out = false;    // ended by the test at the time limit (the test has failed)
 };
 
+// The program, started and watched while it runs. One still running when the object goes is
+// ended by the test.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const Launch& options);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool started() const;
+  std::uint32_t process_id() const;
+  // Until `text` has reached the standard output pipe; false when the program ends or the
+  // time limit comes first.
+  bool wait_for_output(const std::string& text);
+  // Until the program has ended, its input left as it is; false when the time limit comes
+  // first.
+  bool wait_until_ended();
+  // Closes the input, waits for the end within the time limit, and gives what the run showed.
+  // The time limit fails the test.
+  Result finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Runs the program to its end. A failure to start it, or the time limit, fails the test.
 Result run(const Launch& options);
+
+// A console of the test's own, for console control events: the test process leaves the one
+// it has (under wine, none that events reach) and makes a new one, which the programs started
+// with on_the_console share. The test itself takes no event while the object lives.
+class ConsoleForEvents {
+ public:
+  ConsoleForEvents();
+  ~ConsoleForEvents();
+  ConsoleForEvents(const ConsoleForEvents&) = delete;
+  ConsoleForEvents& operator=(const ConsoleForEvents&) = delete;
+
+  bool ready() const { return ready_; }
+  // Sends the event (CTRL_C_EVENT, CTRL_BREAK_EVENT) to every process on the console; false,
+  // with the system's code in `error`, when the system refuses.
+  bool send(std::uint32_t event, std::uint32_t& error);
+
+ private:
+  bool ready_ = false;
+  void* saved_[3] = {};  // the standard handles as they were
+};
 
 // jdconvert.exe of this build, as a Windows path.
 std::string program_path();
