@@ -8,6 +8,7 @@
 // Its last line is a digest of every answer the program gave (the conversions' conditions and
 // bits, the fields' characters, the integers): two machines that print the same digest for
 // the same cases, seed and threads gave the same bytes.
+#include <cfenv>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "console/double_field.h"
 #include "console/integer_conversion.h"
 #include "console/real_conversion.h"
+#include "platform/processor/floating_point.h"
 #include "tests/differential/double_field_reference.h"
 #include "tests/differential/number_source.h"
 #include "tests/differential/references.h"
@@ -80,6 +82,23 @@ std::string hex(double value) {
   return text;
 }
 
+// The program's own arithmetic, in the floating-point state that its start-up sets (on an x87
+// unit, 53-bit precision, which then rounds every operation); the draws and the references
+// keep the C library's.
+class AsTheProgram {
+ public:
+  AsTheProgram() {
+    std::fegetenv(&saved_);
+    jd::platform::set_double_precision();
+  }
+  ~AsTheProgram() { std::fesetenv(&saved_); }
+  AsTheProgram(const AsTheProgram&) = delete;
+  AsTheProgram& operator=(const AsTheProgram&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
+
 // A value that no conversion produces, to see that a refused conversion leaves the item alone.
 template <typename T>
 T untouched_marker() {
@@ -98,7 +117,10 @@ std::string real_difference(const DecimalText& number, RealExpectation want,
                             jd::RuntimeCondition (*convert)(std::string_view, T&),
                             AnswerDigest& answers) {
   T got = untouched_marker<T>();
-  const jd::RuntimeCondition condition = convert(number.free_form, got);
+  const jd::RuntimeCondition condition = [&] {
+    AsTheProgram program;
+    return convert(number.free_form, got);
+  }();
   answers.add(jd::condition_number(condition));
   answers.add(got);
   const bool right =
@@ -128,7 +150,10 @@ std::string integer_difference(const std::string& text, AnswerDigest& answers) {
 }
 
 std::string truncation_difference(double value, AnswerDigest& answers) {
-  const std::int32_t got = jd::truncate_to_int32(value);
+  const std::int32_t got = [value] {
+    AsTheProgram program;
+    return jd::truncate_to_int32(value);
+  }();
   answers.add(got);
   const std::int32_t want = expected_truncation(value);
   if (got == want) return {};
@@ -152,7 +177,10 @@ void run_rounds(std::uint64_t seed, std::uint64_t rounds, Tally& tally, Differen
     count(kDouble,
           real_difference<double>(number, expected_double(number), jd::convert_double, answers));
     const double shown = source.field_value();
-    const jd::DoubleField field = jd::format_double_field(shown);
+    const jd::DoubleField field = [shown] {
+      AsTheProgram program;
+      return jd::format_double_field(shown);
+    }();
     answers.add(field);
     count(kField, double_field_difference(shown, field));
     count(kInteger, integer_difference(source.integer_text(), answers));

@@ -212,10 +212,14 @@ double NumberSource::field_value() {
     const std::uint64_t hi =
         std::min((power_of(10, wanted) - 1) / five_k, (std::uint64_t{1} << 53) - 1);
     if (lo > hi) return sign * finite_double(false);
-    const std::uint64_t m = std::uniform_int_distribution<std::uint64_t>(lo, hi)(random_) | 1;
+    const std::uint64_t m = (lo + below(hi - lo + 1)) | 1;
     return sign * std::ldexp(static_cast<double>(m), -k);
   }
-  return std::uniform_real_distribution<double>(-1e7, 1e7)(random_);  // Julian Days and their like
+  // Julian Days and their like: multiples of 2^-29 below 10^7 in magnitude, drawn as integers
+  // and scaled exactly, so that no machine's rounding of a sum enters the draw (an x87 unit
+  // rounds twice).
+  constexpr std::int64_t kSteps = std::int64_t{10000000} << 29;
+  return std::ldexp(static_cast<double>(between(-kSteps + 1, kSteps - 1)), -29);
 }
 
 double NumberSource::truncation_value() {
@@ -223,15 +227,19 @@ double NumberSource::truncation_value() {
   if (kind < 3) return finite_double(true);
   if (kind < 8) {
     const int powers[] = {31, 32, 53, 63, 64};
-    double d = std::ldexp(1.0, powers[below(5)]);
-    d += std::uniform_real_distribution<double>(-3, 3)(random_);
+    const int power = powers[below(5)];
+    // Up to 3 away, in steps of the spacing of the doubles above the power: the sum is exact.
+    const auto most_steps = static_cast<std::int64_t>(std::ldexp(3.0, 52 - power));
+    double d = std::ldexp(1.0, power);
+    d += std::ldexp(static_cast<double>(between(-most_steps, most_steps)), power - 52);
     for (std::int64_t steps = between(-3, 3); steps != 0; steps += steps < 0 ? 1 : -1)
       d = std::nextafter(d, steps < 0 ? 0.0 : INFINITY);
     return chance(0.5) ? -d : d;
   }
   // From about 0.01 to 10^20, made with exact operations only (a library's pow may round
   // differently from one machine to another).
-  const double mantissa = std::uniform_real_distribution<double>(1, 2)(random_);
+  const double mantissa = std::ldexp(
+      static_cast<double>((std::uint64_t{1} << 52) | below(std::uint64_t{1} << 52)), -52);
   const double magnitude = std::ldexp(mantissa, static_cast<int>(between(-7, 66)));
   return chance(0.5) ? -magnitude : magnitude;
 }

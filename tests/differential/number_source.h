@@ -25,11 +25,19 @@ class NumberSource {
   std::string integer_text();
 
  private:
+  // Drawn by the source itself, not by a distribution of the C++ library, which draws
+  // differently where the machine has no 128-bit integer (32-bit x86): every machine draws
+  // the same cases from the same seed.
   std::uint64_t below(std::uint64_t n) {
-    return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random_);
+    const std::uint64_t unfair = (0 - n) % n;  // the residues that would come up once more
+    for (;;) {
+      const std::uint64_t word = random_();
+      if (word >= unfair) return word % n;
+    }
   }
   std::int64_t between(std::int64_t lo, std::int64_t hi) {
-    return std::uniform_int_distribution<std::int64_t>(lo, hi)(random_);
+    const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + below(span));
   }
   bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
   char digit() { return static_cast<char>('0' + below(10)); }

@@ -40,16 +40,17 @@ IntegerExpectation expected_integer(std::string_view text) {
   std::size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) at = 1;
-  __int128 magnitude = 0;
-  const __int128 far = static_cast<__int128>(1)
-                       << 100;  // beyond any 32-bit value, kept from overflowing
+  // Kept at most `far`, beyond any 32-bit value, so that ten times it and a digit fit in 64
+  // bits (a 32-bit machine has no wider integer).
+  std::int64_t magnitude = 0;
+  const std::int64_t far = std::int64_t{1} << 40;
   for (; at < text.size(); ++at) {
     const char c = text[at];
     if (c < '0' || c > '9') return {true, 0};  // a sign behind the digits
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > far) magnitude = far;
   }
-  const __int128 value = negative ? -magnitude : magnitude;
+  const std::int64_t value = negative ? -magnitude : magnitude;
   if (value < INT32_MIN || value > INT32_MAX) return {true, 0};
   return {false, static_cast<std::int32_t>(value)};
 }
