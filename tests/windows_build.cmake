@@ -32,9 +32,23 @@ if(NOT JDCONVERT_WINE)
 endif()
 set(JDCONVERT_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH
     "The wine prefix that the Windows tests run in")
+find_program(JDCONVERT_WINESERVER wineserver REQUIRED)
 set(JDCONVERT_WINE_COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${JDCONVERT_WINEPREFIX}
-    WINEDEBUG=-all ${JDCONVERT_WINE})
+    WINEDEBUG=-all WINE=${JDCONVERT_WINE} WINESERVER=${JDCONVERT_WINESERVER}
+    /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/run_under_wine.sh)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${JDCONVERT_WINE_COMMAND})
+# The prefix is made once, before any test program runs (GoogleTest's discovery runs each one
+# when it is linked, four at a time in a parallel build): wine programs that start together in a
+# prefix that does not exist yet can leave it without its 32-bit half, in which a later test
+# program fails to start.
+set(wine_prefix_made ${JDCONVERT_WINEPREFIX}/jdconvert-prefix-made)
+add_custom_command(OUTPUT ${wine_prefix_made}
+  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${JDCONVERT_WINEPREFIX} WINEDEBUG=-all
+          ${JDCONVERT_WINE} wineboot --init
+  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${JDCONVERT_WINEPREFIX} ${JDCONVERT_WINESERVER} --wait
+  COMMAND ${CMAKE_COMMAND} -E touch ${wine_prefix_made}
+  COMMENT "Making the wine prefix of the tests, ${JDCONVERT_WINEPREFIX}")
+add_custom_target(wine_prefix DEPENDS ${wine_prefix_made})
 
 # A GoogleTest case that skips itself (GTEST_SKIP, with its reason) is a skipped test for
 # ctest too, not a passed one.
@@ -56,8 +70,21 @@ target_compile_definitions(test_support PUBLIC
 
 # The test sources that are about POSIX itself, and have no Windows form: each with why.
 set(POSIX_ONLY_TESTS
-  # the pseudo-terminal's typed characters of the line editor, which Windows does not use
+  # the line editor's typed characters, of a pseudo-terminal: the console edits its own lines
   platform/posix/
+  # /dev/null, /dev/tty and the serial and printer devices that POSIX opens for the DOS names
+  # (Windows opens them by their own names: platform/windows/files/handle_test.cpp)
+  platform/files/device_path_test.cpp
+  # POSIX paths, beside std::filesystem's (Windows: platform/windows/files/full_path_test.cpp)
+  platform/files/full_path_test.cpp
+  # the 8-bit exit status and the C library's exit work on POSIX (Windows keeps the whole
+  # status: platform/windows/process/process_test.cpp)
+  platform/process/process_test.cpp
+  # the main thread's stack by the thread library and RLIMIT_STACK
+  platform/process/stack_bounds_test.cpp
+  # SIGQUIT sent with kill() to the events' thread (Windows: SetConsoleCtrlHandler's events,
+  # platform/windows/signals/console_events_test.cpp)
+  platform/signals/console_signals_test.cpp
 )
 
 # Unit tests: one executable a layer, as on Linux; the tests of platform/windows/ go into
@@ -73,6 +100,7 @@ foreach(room dialogue console runtime platform)
                           GTest::gmock GTest::gtest_main)
     # The test programs, like the program, need no DLL of the compiler's under wine.
     target_link_options(${room}_tests PRIVATE -static)
+    add_dependencies(${room}_tests wine_prefix)
     gtest_discover_tests(${room}_tests DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION ${GTEST_SKIPPED})
   endif()

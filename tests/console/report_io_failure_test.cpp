@@ -15,7 +15,6 @@
 
 #include "console/unit_table.h"
 #include "platform/files/handle.h"
-#include "platform/files/system_error.h"
 #include "runtime/close_all_units.h"
 #include "runtime/exception_report_state.h"
 #include "support/child_process.h"
@@ -34,20 +33,6 @@ const std::string kLine24 =
     "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n";
 
 platform::Handle standard(StandardStream stream) { return platform::standard_handle(stream); }
-
-// The line that the report writes for a unit's system error: the system's text after
-// "forrtl: ", the report's CR before the text's own CR LF.
-std::string system_line(int code, [[maybe_unused]] const char* posix_text) {
-#if defined(_WIN32)
-  char text[1024];
-  std::string line(text, platform::copy_system_message_text(code, text, sizeof text));
-  if (line.ends_with("\r\n")) line.insert(line.size() - 1, "\r");
-  return "forrtl: " + line;
-#else
-  (void)code;
-  return std::string("forrtl: ") + posix_text + "\r\r\n";
-#endif
-}
 
 UnitBlock& connected_unit(std::int32_t number, const char* name, platform::Handle handle) {
   UnitBlock& unit = *obtain_unit(number);
@@ -77,9 +62,9 @@ TEST(IoFailure, SystemMessageLineThenTheReport) {
 #endif
   const Case cases[] = {
       {-4, "CONIN$", broken_pipe, Disposition::ReleaseStatement, condition::kEndOfFile,
-       system_line(broken_pipe, "Broken pipe") + kLine24},
+       test::system_line(broken_pipe, "Broken pipe") + kLine24},
       {-1, "/tmp/some/file", no_file, Disposition::DiscardUnit, condition::kFileNotFound,
-       system_line(no_file, "No such file or directory") +
+       test::system_line(no_file, "No such file or directory") +
            "forrtl: severe (29): file not found, unit -1, file /tmp/some/file\r\r\n"},
   };
   for (const Case& k : cases) {
@@ -153,7 +138,7 @@ TEST(IoFailure, Dispositions) {
     if (!ok) _exit(1);  // a child that returns ends with status 0
   });
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(c.err, system_line(failed_read, "Input/output error"));
+  EXPECT_EQ(c.err, test::system_line(failed_read, "Input/output error"));
 }
 
 // A unit on the standard error that owes a line end gets it before the report.

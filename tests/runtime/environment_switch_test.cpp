@@ -1,9 +1,10 @@
 #include "runtime/environment_switch.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
+
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
@@ -56,16 +57,16 @@ TEST(EnvironmentSwitch, ValueRule) {
 // The variable is found whatever the case of its name; unset is off.
 TEST(EnvironmentSwitch, NameMatchedWithoutRegardToCase) {
   const char* name = "JDTEST_Switch_Name";
-  unsetenv(name);
+  test::unset_environment(name);
   EXPECT_FALSE(environment_switch("JDTEST_SWITCH_NAME"));
-  setenv(name, "Y", 1);
+  test::set_environment(name, "Y");
   EXPECT_TRUE(environment_switch("JDTEST_SWITCH_NAME"));
   EXPECT_TRUE(environment_switch("jdtest_switch_name"));
-  setenv(name, "0", 1);
+  test::set_environment(name, "0");
   EXPECT_FALSE(environment_switch("jdtest_switch_name"));
-  setenv(name, "", 1);
+  test::set_environment(name, "");
   EXPECT_FALSE(environment_switch("JDTEST_SWITCH_NAME"));
-  unsetenv(name);
+  test::unset_environment(name);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 
 #include <cstdlib>
 
+#include "support/test_handles.h"
+
 namespace {
+
+using jd::test::severe_exit_status;
 
 void programs_own_handler(int) {}
 
@@ -27,8 +31,8 @@ TEST_P(OwnHandlerDeathTest, DecidesWhetherTheExceptionIsReported) {
   const DispositionCase& c = GetParam();
   EXPECT_EXIT(
       {
-        unsetenv("FOR_IGNORE_EXCEPTIONS");
-        unsetenv("FOR__IS_DEBUGGER_PRESENT");
+        jd::test::unset_environment("FOR_IGNORE_EXCEPTIONS");
+        jd::test::unset_environment("FOR__IS_DEBUGGER_PRESENT");
         // The defaults first, as in a process without a sanitizer's own handlers.
         for (int consulted : {SIGSEGV, SIGILL, SIGFPE}) signal(consulted, SIG_DFL);
         signal(c.signal_number, c.disposition);
@@ -49,12 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         DispositionCase{"floating divide by zero, SIGFPE handled", 0xC000008Eu, SIGFPE,
                         programs_own_handler, 50, "^$"},
         DispositionCase{"integer divide by zero, SIGFPE handled", 0xC0000094u, SIGFPE,
-                        programs_own_handler, 164,
+                        programs_own_handler, severe_exit_status(164),
                         "^forrtl: severe \\(164\\): Program Exception - integer divide by zero"},
         DispositionCase{"access violation, SIGILL handled", 0xC0000005u, SIGILL,
-                        programs_own_handler, 157,
+                        programs_own_handler, severe_exit_status(157),
                         "^forrtl: severe \\(157\\): Program Exception - access violation"},
-        DispositionCase{"access violation, SIGSEGV ignored", 0xC0000005u, SIGSEGV, SIG_IGN, 157,
+        DispositionCase{"access violation, SIGSEGV ignored", 0xC0000005u, SIGSEGV, SIG_IGN,
+                        severe_exit_status(157),
                         "^forrtl: severe \\(157\\): Program Exception - access violation"}));
 
 }  // namespace

@@ -4,20 +4,34 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <regex>
 #include <string>
 
+#include "platform/files/file_io.h"
+#include "platform/files/handle.h"
 #include "runtime/exception_report_state.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
 
+using test::severe_exit_status;
 using testing::Child;
 using testing::run_in_child;
+
+// The traceback's Image column: the test program's name, without its directories.
+#if defined(_WIN32)
+const std::string kImage = "runtime_tests.exe";
+#else
+const std::string kImage = "runtime_tests    ";
+#endif
 
 const std::string kLine24 =
     "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\r\n";
@@ -33,7 +47,7 @@ void expect_line_and_table(const std::string& err, const std::string& line) {
       "([^\r\n]{17}  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n){1,20}"
       "\r\nIncrementally linked image--PC correlation disabled\\.\r\n");
   EXPECT_TRUE(std::regex_match(frames, table)) << err;
-  EXPECT_EQ(frames.substr(0, 17), "runtime_tests    ");
+  EXPECT_EQ(frames.substr(0, 17), kImage);
 }
 
 void report_24() {
@@ -43,14 +57,14 @@ void report_24() {
 
 TEST(SevereReport, LineTracebackAndTheConditionAsExitStatus) {
   Child c = run_in_child({}, report_24);
-  EXPECT_EQ(c.status, 24);
+  EXPECT_EQ(c.status, severe_exit_status(24));
   expect_line_and_table(c.err, kLine24);
 
   Child flaw = run_in_child({}, [] {
     create_exception_report_state();
     report_condition(condition::kDivisionFlaw);
   });
-  EXPECT_EQ(flaw.status, 201);
+  EXPECT_EQ(flaw.status, severe_exit_status(201));
   expect_line_and_table(flaw.err,
                         "forrtl: severe (201): floating-point division flaw detected, please "
                         "update the processor\r\r\n");
@@ -66,7 +80,7 @@ TEST(SevereReport, StackTraceSwitch) {
     std::map<std::string, std::string> env;
     if (c.value) env["FOR_DISABLE_STACK_TRACE"] = c.value;
     Child child = run_in_child(env, report_24);
-    EXPECT_EQ(child.status, 24);
+    EXPECT_EQ(child.status, severe_exit_status(24));
     if (c.traceback)
       expect_line_and_table(child.err, kLine24);
     else
@@ -76,13 +90,13 @@ TEST(SevereReport, StackTraceSwitch) {
 
 TEST(SevereReport, NoTracebackWithoutExceptionReportState) {
   Child c = run_in_child({}, [] { report_condition(condition::kEndOfFile, {-4, "CONIN$"}); });
-  EXPECT_EQ(c.status, 24);
+  EXPECT_EQ(c.status, severe_exit_status(24));
   EXPECT_EQ(c.err, kLine24);
 }
 
 TEST(SevereReport, VerboseTraceback) {
   Child c = run_in_child({{"FOR_ENABLE_VERBOSE_STACK_TRACE", "T"}}, report_24);
-  EXPECT_EQ(c.status, 24);
+  EXPECT_EQ(c.status, severe_exit_status(24));
   ASSERT_EQ(
       c.err.rfind(kLine24 +
                       "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n\r\n"
@@ -100,26 +114,35 @@ TEST(SevereReport, AbnormalEndUnderTheDumpFlags) {
     for (const char* value : {"y", "1", "0", "no", ""}) {
       bool on = value[0] == 'y' || value[0] == '1';
       Child c = run_in_child({{flag, value}, {"FOR_DISABLE_STACK_TRACE", "y"}}, report_24);
-      EXPECT_EQ(c.status, on ? 3 : 24) << flag << "=" << value;
+      EXPECT_EQ(c.status, on ? 3 : severe_exit_status(24)) << flag << "=" << value;
       EXPECT_EQ(c.err, on ? kLine24 + "\r\nabnormal program termination\r\n" : kLine24) << flag;
     }
   }
 }
 
 // With no debugger to take it, the break ends the process by its signal once the report and
-// the end-of-run work are done.
+// the end-of-run work are done; on Windows with the breakpoint's exception code as its status.
 TEST(SevereReport, DebuggerBreakUnderDebuggerMode) {
   Child c = run_in_child({{"FOR__IS_DEBUGGER_PRESENT", "yes"}, {"FOR_DISABLE_STACK_TRACE", "1"}},
                          report_24);
+#if defined(_WIN32)
+  EXPECT_EQ(static_cast<std::uint32_t>(c.status), 0x80000003u);  // EXCEPTION_BREAKPOINT
+#else
   EXPECT_EQ(c.signal, SIGTRAP);
+#endif
   EXPECT_EQ(c.err, kLine24);
 }
 
 // Outside the guarded region nobody turns the raised exception into a report: the process
-// ends with the exception's code, and nothing is written for the condition.
+// ends with the exception's code (0xC0000025, of which POSIX keeps 8 bits), and nothing is
+// written for the condition.
 TEST(SevereReport, GenerateDebugExceptionRaisesInsteadOfReporting) {
   Child raised = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}}, report_24);
+#if defined(_WIN32)
+  EXPECT_EQ(static_cast<std::uint32_t>(raised.status), 0xC0000025u);
+#else
   EXPECT_EQ(raised.status, 0x25);
+#endif
   EXPECT_EQ(raised.err, "");
 
   // Not for condition 169 itself, nor without ExceptionReportState, nor when the report must
@@ -129,16 +152,16 @@ TEST(SevereReport, GenerateDebugExceptionRaisesInsteadOfReporting) {
         create_exception_report_state();
         report_condition(condition::kNoncontinuable);
       });
-  EXPECT_EQ(itself.status, 169);
+  EXPECT_EQ(itself.status, severe_exit_status(169));
   EXPECT_EQ(itself.err, "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n");
   Child stateless = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}}, [] {
     report_condition(condition::kEndOfFile, {-4, "CONIN$"});
   });
-  EXPECT_EQ(stateless.status, 24);
+  EXPECT_EQ(stateless.status, severe_exit_status(24));
   EXPECT_EQ(stateless.err, kLine24);
   Child off = run_in_child(
       {{"FOR_GENERATE_DEBUG_EXCEPTION", "0"}, {"FOR_DISABLE_STACK_TRACE", "t"}}, report_24);
-  EXPECT_EQ(off.status, 24);
+  EXPECT_EQ(off.status, severe_exit_status(24));
   EXPECT_EQ(off.err, kLine24);
 }
 
@@ -149,7 +172,8 @@ TEST(SevereReport, KeepRunningReturnsToTheCaller) {
     create_exception_report_state();
     exception_report_state()->keep_running = true;
     report_condition(condition::kEndOfFile, {-4, "CONIN$"});
-    if (write(2, "returned\n", 9) != 9) _exit(8);
+    const platform::Handle err = platform::standard_handle(platform::StandardStream::Error);
+    if (!platform::write_all(err, "returned\n", 9).ok) _exit(8);
     _exit(7);
   });
   EXPECT_EQ(c.status, 7);

@@ -3,8 +3,11 @@
 // process and moves the standard error descriptor.
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
+#include <filesystem>
 #include <string>
 
 #include "runtime/emit_report_text.h"
@@ -12,12 +15,22 @@
 #include "runtime/system_message_line.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
 
+using test::path_in;
 using testing::Child;
 using testing::run_in_child;
+
+#if defined(_WIN32)
+constexpr int kBrokenPipe = ERROR_BROKEN_PIPE, kDiskFull = ERROR_DISK_FULL;
+#else
+constexpr int kBrokenPipe = EPIPE, kDiskFull = ENOSPC;
+#endif
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 const std::string kReport =
     "forrtl: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"
@@ -57,7 +70,7 @@ TEST(EmitReportText, LogFileAppendedAlsoWhenTheDisplayIsOff) {
   const Case cases[] = {{nullptr, true}, {"true", false}, {"Y", false}, {"1", false},
                         {"0", true},     {"no", true},    {"", true}};
   for (const Case& c : cases) {
-    std::string log = jdtest::make_temporary_directory() + "/diagnostics.log";
+    std::string log = path_in(jdtest::make_temporary_directory(), "diagnostics.log");
     jdtest::write_file(log, "earlier text\r\n");
     std::map<std::string, std::string> env{{"FOR_DIAGNOSTIC_LOG_FILE", log}};
     if (c.display) env["FOR_DISABLE_DIAGNOSTIC_DISPLAY"] = c.display;
@@ -74,12 +87,12 @@ TEST(EmitReportText, LogFileAppendedAlsoWhenTheDisplayIsOff) {
 
 TEST(EmitReportText, LogFileCreatedWhenMissingAndSkippedWhenItCannotBeOpened) {
   std::string dir = jdtest::make_temporary_directory();
-  Child created = run_in_child({{"FOR_DIAGNOSTIC_LOG_FILE", dir + "/new.log"}},
+  Child created = run_in_child({{"FOR_DIAGNOSTIC_LOG_FILE", path_in(dir, "new.log")}},
                                [] { emit_report_text(kReport); });
-  EXPECT_EQ(jdtest::read_file(dir + "/new.log"), kReportOnStream);
+  EXPECT_EQ(jdtest::read_file(path_in(dir, "new.log")), kReportOnStream);
   EXPECT_EQ(created.err, kReportOnStream);
 
-  for (std::string bad : {dir, dir + "/missing/dir/x.log", std::string()}) {
+  for (std::string bad : {dir, path_in(dir, "missing/dir/x.log"), std::string()}) {
     Child c = run_in_child({{"FOR_DIAGNOSTIC_LOG_FILE", bad}}, [] { emit_report_text(kReport); });
     EXPECT_EQ(c.err, kReportOnStream) << bad;
     EXPECT_EQ(c.status, 0);
@@ -88,19 +101,19 @@ TEST(EmitReportText, LogFileCreatedWhenMissingAndSkippedWhenItCannotBeOpened) {
 
 TEST(ErrorStream, Fort0AppliedOnceAtTheFirstReport) {
   std::string dir = jdtest::make_temporary_directory();
-  std::string first = dir + "/first.txt", second = dir + "/second.txt";
+  std::string first = path_in(dir, "first.txt"), second = path_in(dir, "second.txt");
   jdtest::write_file(first, "kept\r\n");
   Child c = run_in_child({{"FORT0", first}}, [&] {
     write_error_stream("before\n");  // not a report: the stream is not yet redirected
     apply_error_stream_redirection();
     emit_report_text("one\n");
-    setenv("FORT0", second.c_str(), 1);
+    test::set_environment("FORT0", second);
     apply_error_stream_redirection();
     emit_report_text("two\n");
   });
   EXPECT_EQ(c.err, "before\r\n");
   EXPECT_EQ(jdtest::read_file(first), "kept\r\none\r\ntwo\r\n");
-  EXPECT_EQ(access(second.c_str(), F_OK), -1);
+  EXPECT_FALSE(exists(second));
 }
 
 TEST(ErrorStream, WithoutFort0TheStandardErrorStays) {
@@ -115,12 +128,12 @@ TEST(ErrorStream, WithoutFort0TheStandardErrorStays) {
 // the log file still receives the reports.
 TEST(ErrorStream, Fort0ThatCannotBeOpenedLosesTheErrorStream) {
   std::string dir = jdtest::make_temporary_directory();
-  std::string log = dir + "/diagnostics.log";
-  Child c =
-      run_in_child({{"FORT0", dir + "/no/such/dir/err.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", log}}, [] {
+  std::string log = path_in(dir, "diagnostics.log");
+  Child c = run_in_child(
+      {{"FORT0", path_in(dir, "no/such/dir/err.txt")}, {"FOR_DIAGNOSTIC_LOG_FILE", log}}, [] {
         apply_error_stream_redirection();
         emit_report_text(kReport);
-        write_system_message_line(EPIPE);
+        write_system_message_line(kBrokenPipe);
         write_error_stream_bytes("\r\nabnormal program termination\r\n");
       });
   EXPECT_EQ(c.err, "");
@@ -128,27 +141,28 @@ TEST(ErrorStream, Fort0ThatCannotBeOpenedLosesTheErrorStream) {
 }
 
 TEST(SystemMessageLine, SystemTextOnTheErrorStreamOnly) {
-  std::string log = jdtest::make_temporary_directory() + "/diagnostics.log";
+  std::string log = path_in(jdtest::make_temporary_directory(), "diagnostics.log");
   for (const char* display : {"0", "yes"}) {
     Child c = run_in_child(
         {{"FOR_DIAGNOSTIC_LOG_FILE", log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
-        [] { write_system_message_line(EPIPE); });
-    EXPECT_EQ(c.err, "forrtl: Broken pipe\r\r\n") << display;
+        [] { write_system_message_line(kBrokenPipe); });
+    EXPECT_EQ(c.err, test::system_line(kBrokenPipe, "Broken pipe")) << display;
   }
-  EXPECT_EQ(access(log.c_str(), F_OK), -1);
+  EXPECT_FALSE(exists(log));
 }
 
 // The system-message line is the first line of the process that the error stream gets, so it
 // applies FORT0.
 TEST(SystemMessageLine, AppliesFort0) {
-  std::string file = jdtest::make_temporary_directory() + "/err.txt";
+  std::string file = path_in(jdtest::make_temporary_directory(), "err.txt");
   jdtest::write_file(file, "kept\n");
   Child c = run_in_child({{"FORT0", file}}, [] {
-    write_system_message_line(ENOSPC);
+    write_system_message_line(kDiskFull);
     emit_report_text("report\n");
   });
   EXPECT_EQ(c.err, "");
-  EXPECT_EQ(jdtest::read_file(file), "kept\nforrtl: No space left on device\r\r\nreport\r\n");
+  EXPECT_EQ(jdtest::read_file(file),
+            "kept\n" + test::system_line(kDiskFull, "No space left on device") + "report\r\n");
 }
 
 }  // namespace

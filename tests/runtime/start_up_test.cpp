@@ -1,7 +1,9 @@
 // Start-up and the normal end, watched from outside through the fault program, whose main
 // routine runs inside the program's own start-up; and the division check in this process.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <cfenv>
 #include <cstdio>
@@ -11,8 +13,13 @@
 
 #include "runtime/division_check.h"
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace {
+
+// The fault program is started through run_program, POSIX's; the end-to-end tests of the
+// Windows build (tests/windows) start jdconvert.exe there.
+#if !defined(_WIN32)
 
 jdtest::RunResult run_case(const std::string& which,
                            std::map<std::string, std::string> environment = {}) {
@@ -96,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
       if (value == nullptr) return std::string("unset");
       return *value == '\0' ? std::string("empty") : std::string("value_") + value;
     });
+#endif
 
 TEST(DivisionCheck, ACorrectDivisionLeavesNoRemainder) {
   EXPECT_EQ(jd::division_remainder(4195835.0, 3145727.0), 0.0);
@@ -105,19 +113,20 @@ TEST(DivisionCheck, ACorrectDivisionLeavesNoRemainder) {
 TEST(DivisionCheckDeathTest, AFlawedDivisionEndsTheRunWithCondition201) {
   EXPECT_EXIT(
       {
-        unsetenv("FOR_RUN_FLAWED_PROCESSOR");
+        jd::test::unset_environment("FOR_RUN_FLAWED_PROCESSOR");
         jd::check_division_with(1.0, 49.0);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(201),
-      "^forrtl: severe \\(201\\): floating-point division flaw detected, please update the "
-      "processor\r\r\n");
+      ::testing::ExitedWithCode(jd::test::severe_exit_status(201)),
+      jd::test::as_seen_by_death_test(
+          "^forrtl: severe \\(201\\): floating-point division flaw detected, please update the "
+          "processor\r\r\n"));
 }
 
 TEST(DivisionCheckDeathTest, FlawedProcessorSwitchLetsTheRunGoOnSilently) {
   EXPECT_EXIT(
       {
-        setenv("FOR_RUN_FLAWED_PROCESSOR", "yes", 1);
+        jd::test::set_environment("FOR_RUN_FLAWED_PROCESSOR", "yes");
         jd::check_division_with(1.0, 49.0);
         std::exit(7);
       },

@@ -1,10 +1,13 @@
 #include "runtime/traceback.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <ucontext.h>
 #include <unistd.h>
 #include <unwind.h>
+#endif
 
 #include <cstdio>
 #include <regex>
@@ -12,9 +15,26 @@
 #include <vector>
 
 #include "runtime/report_buffer.h"
+#include "support/test_handles.h"
 
 namespace jd {
 namespace {
+
+// The machine state of the calling thread, as the system's exceptions give it.
+#if defined(_WIN32)
+using MachineContext = CONTEXT;
+#define TAKE_MACHINE_CONTEXT(context) (::RtlCaptureContext(&(context)), 0)
+#else
+using MachineContext = ucontext_t;
+#define TAKE_MACHINE_CONTEXT(context) getcontext(&(context))
+#endif
+
+// The traceback's Image column for a frame of this test program.
+#if defined(_WIN32)
+const std::string kImage = "runtime_tests.exe";
+#else
+const std::string kImage = "runtime_tests    ";
+#endif
 
 // Frames given by the test. When they run out without a frame whose return address is 0,
 // the walker cannot step; `fault_at` makes that step read memory that cannot be read.
@@ -24,8 +44,7 @@ class ListedFrames : public FrameSource {
       : frames_(std::move(frames)), fault_at_(fault_at) {}
   bool step(platform::StackFrame& frame) override {
     if (steps_ == fault_at_) {
-      void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      volatile const char* unreadable = static_cast<const char*>(page);
+      volatile const char* unreadable = test::unreadable_page();
       (void)*unreadable;
     }
     if (static_cast<std::size_t>(steps_) >= frames_.size()) return false;
@@ -249,8 +268,8 @@ TEST(TracebackVerbose, StopsBeforeABlockThatDoesNotFit) {
 }
 
 TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
-  ucontext_t context;
-  ASSERT_EQ(getcontext(&context), 0);
+  alignas(16) MachineContext context;
+  ASSERT_EQ(TAKE_MACHINE_CONTEXT(context), 0);
   ListedFrames frames(program_frames(1));
   TracebackStyle style;
   style.verbose = true;
@@ -327,8 +346,8 @@ TEST(TracebackVerbose, ExceptionContextDumpComesFirst) {
 // The table mode never dumps the context, and a verbose traceback without a context
 // begins with its heading.
 TEST(TracebackVerbose, ContextDumpOnlyInVerboseModeWithAContext) {
-  ucontext_t context;
-  ASSERT_EQ(getcontext(&context), 0);
+  alignas(16) MachineContext context;
+  ASSERT_EQ(TAKE_MACHINE_CONTEXT(context), 0);
   TracebackStyle table;
   table.exception_context = true;
   table.machine_context = &context;
@@ -359,7 +378,7 @@ TEST(TracebackOfThisThread, TableStartsWithTheProgramsOwnFrames) {
   EXPECT_GE(lines, 3u);
   EXPECT_LE(lines, 20u);
   EXPECT_EQ(rest, kCorrelation);
-  EXPECT_EQ(text.substr(kHeader.size(), 17), "runtime_tests    ");
+  EXPECT_EQ(text.substr(kHeader.size(), 17), kImage);
 }
 
 // Without an exception context the walk begins with the caller of the walker, with one.
@@ -397,6 +416,18 @@ TEST(StackWalk, BeginsAtTheExceptionsFrame) {
 }
 
 #if defined(__x86_64__) || defined(__aarch64__)
+// The start of the function that holds the address, by the unwinder's tables.
+std::uintptr_t enclosing_function(std::uintptr_t address) {
+#if defined(_WIN32)
+  DWORD64 image = 0;
+  const RUNTIME_FUNCTION* entry = ::RtlLookupFunctionEntry(address, &image, nullptr);
+  return entry ? image + entry->BeginAddress : 0;
+#else
+  return reinterpret_cast<std::uintptr_t>(
+      _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(address)));
+#endif
+}
+
 // A context taken inside a routine (as when the run-time raises an exception itself) is found
 // by that routine: the walk begins there and goes on with its callers.
 [[gnu::noinline]] void walk_from(const platform::ExceptionContext& context,
@@ -408,10 +439,13 @@ TEST(StackWalk, BeginsAtTheExceptionsFrame) {
 
 [[gnu::noinline]] void raise_here(std::vector<platform::StackFrame>& frames,
                                   std::uintptr_t& context_address) {
-  ucontext_t here;
-  getcontext(&here);
+  alignas(16) MachineContext here;
+  TAKE_MACHINE_CONTEXT(here);
   platform::ExceptionContext context;
-#if defined(__x86_64__)
+#if defined(_WIN32)
+  context.instruction_address = reinterpret_cast<const void*>(here.Rip);
+  context.stack_pointer = reinterpret_cast<const void*>(here.Rsp);
+#elif defined(__x86_64__)
   context.instruction_address = reinterpret_cast<const void*>(here.uc_mcontext.gregs[REG_RIP]);
   context.stack_pointer = reinterpret_cast<const void*>(here.uc_mcontext.gregs[REG_RSP]);
 #else
@@ -434,9 +468,8 @@ TEST(StackWalk, ContextTakenInsideARoutineStartsTheWalkThere) {
   platform::StackWalk mine(nullptr);
   platform::StackFrame here;
   ASSERT_TRUE(mine.step(here));
-  EXPECT_EQ(
-      _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(frames[1].instruction_address - 1)),
-      _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(here.instruction_address - 1)));
+  EXPECT_EQ(enclosing_function(frames[1].instruction_address - 1),
+            enclosing_function(here.instruction_address - 1));
 }
 #endif
 

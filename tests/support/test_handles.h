@@ -111,6 +111,9 @@ std::string path_in(const std::string& directory, const std::string& name);
 // A handle of an existing file, open for reading and writing at its start.
 Handle open_existing(const std::string& path);
 
+// A page of memory that cannot be read: a read of it faults.
+const char* unreadable_page();
+
 // Sets a variable of the process's environment, as the run-time reads it; the empty value too.
 void set_environment(const std::string& name, const std::string& value);
 void unset_environment(const std::string& name);
@@ -119,6 +122,12 @@ void unset_environment(const std::string& name);
 // syntax, in which a path's backslashes are escapes, so every punctuation character is escaped;
 // on POSIX the text itself, as the tests always wrote it.
 std::string as_regex(const std::string& text);
+
+// The line that a report writes before itself for a unit's system error `code`: "forrtl: ",
+// the system's text for the code, CR CR LF. On POSIX the text is `posix_text` (strerror's,
+// which the tests spell out); on Windows the system's own (FormatMessageA's, as Windows or
+// wine words it).
+std::string system_line(int code, const char* posix_text);
 
 // What a death test (EXPECT_EXIT) sees of `text` that its process wrote to the standard
 // error: on Windows GoogleTest reads that stream as text, where CR LF becomes LF.

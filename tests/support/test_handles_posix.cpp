@@ -1,6 +1,7 @@
 // The POSIX form of support/test_handles.h: descriptors, pipes, a sequenced-packet socket.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,11 +134,20 @@ std::string path_in(const std::string& directory, const std::string& name) {
 
 Handle open_existing(const std::string& path) { return open(path.c_str(), O_RDWR); }
 
+const char* unreadable_page() {
+  return static_cast<const char*>(
+      mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+}
+
 void set_environment(const std::string& name, const std::string& value) {
   setenv(name.c_str(), value.c_str(), 1);
 }
 
 void unset_environment(const std::string& name) { unsetenv(name.c_str()); }
+
+std::string system_line(int, const char* posix_text) {
+  return std::string("forrtl: ") + posix_text + "\r\r\n";
+}
 
 std::string as_regex(const std::string& text) { return text; }
 

@@ -12,6 +12,27 @@ namespace {
 
 using jd::platform::floating_point_control;
 
+#if defined(_WIN32) && (defined(__i386__) || defined(__x86_64__))
+// The C library of Windows has neither: the exceptions that trap are those whose masks are clear
+// in the x87 control word (and in MXCSR, seven bits higher), at the bits of their FE_ values.
+int fegetexcept() {
+  std::uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  return ~control & FE_ALL_EXCEPT;
+}
+
+void feenableexcept(int excepts) {
+  std::uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<std::uint16_t>(control & ~excepts);
+  asm volatile("fldcw %0" : : "m"(control));
+  std::uint32_t sse = 0;
+  asm volatile("stmxcsr %0" : "=m"(sse));
+  sse &= ~(static_cast<std::uint32_t>(excepts) << 7);
+  asm volatile("ldmxcsr %0" : : "m"(sse));
+}
+#endif
+
 // Each test leaves the environment as it found it.
 class FloatingPoint : public ::testing::Test {
  protected:
@@ -80,7 +101,9 @@ TEST_F(FloatingPoint, ClearingLeavesNoFlagRaised) {
   EXPECT_EQ(floating_point_control().raised_flags, 0);
 }
 
-#if JDCONVERT_ANSWERS_FLOATING_POINT_ENVIRONMENT
+// Linux's link alone sends the program's <cfenv> calls to its own answers; they are compared
+// with glibc's environment.
+#if JDCONVERT_ANSWERS_FLOATING_POINT_ENVIRONMENT && !defined(_WIN32)
 // The program's own answers to the <cfenv> calls, beside the C library's (this test is
 // linked with libm): the same results and the same state left behind, for every argument.
 TEST_F(X87FloatingPoint, TheRoundingDirectionIsSetAndReadAsTheCLibraryDoes) {

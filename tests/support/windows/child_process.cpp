@@ -61,6 +61,9 @@ Child run_in_child(const std::map<std::string, std::string>& environment,
   if (const long in_child = child_call(); in_child >= 0) {
     if (static_cast<unsigned>(in_child) != call) return Child{};  // another call's child
     for (const auto& [name, value] : environment) jd::test::set_environment(name, value);
+    // An exception that nobody takes ends the child with its code, as on a machine without a
+    // debugger, instead of starting wine's debugger on it.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     body();
     jd::platform::write_coverage_counts();
     _exit(0);

@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "platform/files/handle.h"
+#include "platform/files/system_error.h"
 
 namespace jd::test {
 namespace {
@@ -213,6 +214,11 @@ Handle open_existing(const std::string& path) {
                                FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+const char* unreadable_page() {
+  return static_cast<const char*>(
+      ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+}
+
 // The C library's copy of the environment and the system's both: an empty value is one that
 // only the system's can hold (the C library takes it for a removal).
 void set_environment(const std::string& name, const std::string& value) {
@@ -223,6 +229,13 @@ void set_environment(const std::string& name, const std::string& value) {
 void unset_environment(const std::string& name) {
   _putenv_s(name.c_str(), "");
   ::SetEnvironmentVariableA(name.c_str(), nullptr);
+}
+
+std::string system_line(int code, const char*) {
+  char text[1024];
+  std::string line(text, platform::copy_system_message_text(code, text, sizeof text));
+  if (line.ends_with("\r\n")) line.insert(line.size() - 1, "\r");
+  return "forrtl: " + line;
 }
 
 std::string as_regex(const std::string& text) {
