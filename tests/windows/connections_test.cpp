@@ -37,6 +37,14 @@ bool refused_for_writing(const std::string& path) {
   return false;
 }
 
+bool opens_for_reading(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
 // The code the system gives for a read of a pipe's writing end, or a write of its reading end.
 DWORD code_of_the_wrong_end(bool reading) {
   HANDLE r = nullptr, w = nullptr;
@@ -53,7 +61,7 @@ DWORD code_of_the_wrong_end(bool reading) {
 
 TEST(WindowsConnections, AFileForPrintEndsWithExactlyTheConsoleBytes) {
   TemporaryFolder folder;
-  const std::string path = folder / "dialogo.txt";
+  const std::string path = folder / "dialogo di prova.txt";
   write_file(path, std::string(20000, '#'));  // older and longer contents
   const Result r = run_with({{"FOR_PRINT", "  " + path + "  "}});
   EXPECT_EQ(r.status, 0u) << r.err;
@@ -149,12 +157,34 @@ TEST(WindowsConnections, ConinForPrintCannotBeWritten) {
                                    unit_line(38, "error during write", -1, "CONIN$")));
 }
 
-bool opens_for_reading(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(h);
-  return true;
+// A device that is not there is a file that is not found, named as the variable named it
+// without its extension. A device this machine has is left alone: nothing is written to it.
+TEST(WindowsConnections, DevicesThatAreNotThere) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* device;
+    int unit;
+  } cases[] = {
+      {"FOR_PRINT", "PRN", "PRN", -1},
+      {"FOR_PRINT", "lpt3", "lpt3", -1},
+      {"FOR_PRINT", "Com4.log", "Com4", -1},
+      {"FOR_READ", "COM3", "COM3", -4},
+  };
+  std::string present;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    SetLastError(0);
+    if (opens_for_reading(c.device) ||
+        (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)) {
+      present += std::string(" ") + c.device;
+      continue;
+    }
+    const Result r = run_with({{c.variable, c.value}}, "2000\n");
+    EXPECT_EQ(r.status, severe_status(29));
+    EXPECT_TRUE(is_report(r.err, unit_line(29, "file not found", c.unit, c.device)));
+  }
+  if (!present.empty()) GTEST_SKIP() << "this machine has the devices" << present;
 }
 
 // A read-only file opens for reading alone: the first write is refused before anything is

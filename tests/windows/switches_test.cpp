@@ -108,6 +108,38 @@ TEST(WindowsSwitches, OnOffAndUnset) {
   }
 }
 
+// The detailed traceback of an exception begins with the processor's context at the exception:
+// its blocks in their order, the x86-64 registers under their own names.
+TEST(WindowsSwitches, VerboseTracebackOfAnException) {
+  const Result r =
+      ended_early({{"FOR_ENABLE_VERBOSE_STACK_TRACE", "1"}, {"FOR_GENERATE_DEBUG_EXCEPTION", "1"}});
+  EXPECT_EQ(r.status, 0xC00000A9u);
+  const char* const in_order[] = {
+      "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n"
+      "\r\nHex Dump Of Exception Record Context Information:\r\n\r\n",
+      "Exception Context:  Processor Control and Status Registers.\r\n\r\n",
+      "RIP:",
+      "Exception Context:  Processor Integer Registers.\r\n\r\n",
+      "RAX:",
+      "Exception Context:  Floating Point Control and Status Registers.\r\n\r\n",
+      "ControlWord:",
+      "Exception Context:  Floating Point RegisterArea.\r\n\r\n",
+      "RegisterArea[70]:",
+      "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n",
+      "--------- Frame # 0 -------",
+      "jdconvert.exe\r\n",
+  };
+  std::size_t at = 0;
+  for (const char* part : in_order) {
+    const std::size_t found = r.err.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "no «" << part << "» after byte " << at << " of\n"
+                                        << r.err;
+    at = found + std::string(part).size();
+  }
+  EXPECT_EQ(r.err.rfind(in_order[0], 0), 0u);
+  EXPECT_EQ(r.err.substr(r.err.size() - kCorrelation.size()), kCorrelation);
+}
+
 TEST(WindowsSwitches, NamesWithoutRegardToCase) {
   EXPECT_EQ(ended_early({{"for_disable_stack_trace", "yes"}}).err, kEndOfInput);
   const Result m = ended_early({{"MULQA_DUMP_FLAG", "t"}, {"For_Disable_Stack_Trace", "t"}});
