@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
+
+#include "platform/processor/floating_point.h"
 
 namespace jd {
 namespace {
@@ -16,8 +19,15 @@ struct Instant {
   double second;
 };
 
+// In the floating-point state that the program's start-up sets: on an x87 unit the C library's
+// 64-bit precision would round each sum twice.
 double julian_day(Instant t) {
-  return DATETOJD(t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::fenv_t saved;
+  std::fegetenv(&saved);
+  platform::set_double_precision();
+  const double day = DATETOJD(t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::fesetenv(&saved);
+  return day;
 }
 
 struct KnownDay {
@@ -53,6 +63,9 @@ TEST(DateToJd, GivesTheJulianDayOfEachKnownInstant) {
       {{0, 1, 1, 0, 0, 0}, 1721057.5},
       {{-1, 3, 1, 0, 0, 0}, 1720751.5},
       {{-4712, 1, 1, 12, 0, 0}, 0.0},
+      // The second's term alone, a subnormal double: rounded once, not to 53 bits and then
+      // again to the subnormal's fewer.
+      {{-4712, 1, 1, 12, 0, 1.7772564350177943e-303}, 2.0570097627520765e-308},
       {{-4712, 1, 1, 0, 0, 0}, -0.5},
       {{-4713, 1, 1, 12, 0, 0}, -365.0},
       {{-4713, 12, 31, 12, 0, 0}, -1.0},
