@@ -85,7 +85,7 @@ TEST(StackBounds, AreTheReservationOfTheThreadsStack) {
   // A thread of its own, with a stack reserved apart from the main thread's.
   HANDLE thread = CreateThread(
       nullptr, 256 * 1024,
-      [](void* out) -> DWORD {
+      [](void* out) WINAPI -> DWORD {
         *static_cast<Compared*>(out) = compare_here();
         return 0;
       },
