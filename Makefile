@@ -42,7 +42,8 @@ endif
 
 .PHONY: all help run build install uninstall package dist orig test configure-tests build-tests \
         build-asan arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint \
-        lint-format lint-tidy lint-layers lint-guide tsan stress stress-terminal
+        lint-format lint-tidy lint-layers lint-guide tsan stress stress-terminal windows \
+        windows-build windows-dist
 
 all: build
 
@@ -64,6 +65,9 @@ help:
 	@echo 'make stress-terminal  endings at random moments while answers are edited on a'
 	@echo '                  pseudo-terminal, STRESS_SECONDS (default 120); STRESS_SEED replays'
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
+	@echo 'make windows      cross-build everything for 64-bit Windows (mingw-w64, in $(WINDOWS_BUILD)/)'
+	@echo '                  and run every test under wine, in a wine prefix inside that folder'
+	@echo 'make windows-dist the zip of jdconvert.exe, its manual pages and licence, in $(WINDOWS_BUILD)/'
 	@echo 'make lint         clang-format, clang-tidy, the layer check (scripts/check-layers) and'
 	@echo '                  the paths of docs/architecture.md (scripts/check-guide)'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
@@ -165,6 +169,32 @@ tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target jdconvert fault_program e2e_tests \
 	  dialogue_tests console_tests runtime_tests platform_tests
 	cd $(TSAN_BUILD) && ctest -L '^(unit|e2e)$$' -E '$(TSAN_LEFT_OUT)' --output-on-failure -j $(JOBS)
+
+# jdconvert.exe for 64-bit Windows, cross-built with mingw-w64 in $(WINDOWS_BUILD), and every test
+# of it run under wine. The tests run in a wine prefix inside $(WINDOWS_BUILD) (wine-prefix/,
+# made by the build before the first test program runs), so that nothing is left outside the
+# build directory; the wine server of that prefix is ended with the run. The native program and
+# differential check in $(BUILD) are what the Windows program's bytes are compared with.
+WINDOWS_BUILD     ?= build-windows
+WINDOWS_TOOLCHAIN  = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+WINDOWS_ZIP        = $(WINDOWS_BUILD)/jdconvert-$(VERSION)-windows-x86_64.zip
+
+windows-build:
+	@scripts/install-deps windows
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DJDCONVERT_WERROR=ON -DJDCONVERT_TESTS=ON -DJDCONVERT_NATIVE_BUILD=$(abspath $(BUILD)) \
+	  $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows: configure-tests
+	cmake --build $(BUILD) -j $(JOBS) --target jdconvert differential_check
+	@$(MAKE) --no-print-directory windows-build
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -k 2>/dev/null; \
+	  cd $(CURDIR) && scripts/skipped-tests $(WINDOWS_BUILD) && exit $$status
+
+windows-dist: windows-build
+	scripts/windows-dist $(WINDOWS_BUILD) $(WINDOWS_ZIP)
 
 # Many runs of the real program ended from outside at a random moment, each checked against
 # the invariants of an ending; STRESS_SEED replays one run, or a whole campaign.
@@ -298,4 +328,5 @@ bench: $(BENCH_BUILD)/Makefile
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64 \
+	  $(WINDOWS_BUILD)

@@ -106,6 +106,12 @@ foreach(room dialogue console runtime platform)
   endif()
 endforeach()
 
+# jdconvert.exe is one file that runs on any Windows: it imports the system's DLLs only.
+add_test(NAME program_imports_only_system_dlls
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:jdconvert>
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_system_dlls.cmake)
+set_tests_properties(program_imports_only_system_dlls PROPERTIES LABELS package)
+
 # The end-to-end runs of jdconvert.exe, where they are written.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/CMakeLists.txt)
   add_subdirectory(windows)

@@ -1,6 +1,7 @@
-// Files, pipes, the standard input and the environment, for the tests that run the run-time
-// in their own process: one interface, with a POSIX form (test_handles_posix.cpp) and a
-// Windows form (windows/test_handles.cpp), so that the same test runs on either system.
+// Files, pipes, the standard streams, the environment, and the system's texts and exit statuses,
+// for the tests that run the run-time in their own process: one interface, with a POSIX form
+// (test_handles_posix.cpp) and a Windows form (windows/test_handles.cpp), so that the same test
+// runs on either system.
 #pragma once
 
 #include <cstdint>
@@ -114,7 +115,8 @@ Handle open_existing(const std::string& path);
 // A page of memory that cannot be read: a read of it faults.
 const char* unreadable_page();
 
-// Sets a variable of the process's environment, as the run-time reads it; the empty value too.
+// Sets a variable of the process's environment, as the run-time reads it (an empty value, on
+// Windows, only in the system's copy: the C library's takes it for a removal).
 void set_environment(const std::string& name, const std::string& value);
 void unset_environment(const std::string& name);
 
