@@ -9,6 +9,7 @@
 #include <unwind.h>
 #endif
 
+#include <cstdint>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -34,6 +35,16 @@ using MachineContext = ucontext_t;
 const std::string kImage = "runtime_tests.exe";
 #else
 const std::string kImage = "runtime_tests    ";
+#endif
+
+// An address high in the address space: a shared library's, beyond 32 bits where addresses
+// are 64-bit.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+constexpr std::uintptr_t kHighAddress = 0x7F0012345678;
+const std::string kHighAddressText = "7F0012345678";
+#else
+constexpr std::uintptr_t kHighAddress = 0x7F012345;
+const std::string kHighAddressText = "7F012345";
 #endif
 
 // Frames given by the test. When they run out without a frame whose return address is 0,
@@ -98,8 +109,8 @@ const std::string kCorrelation = "\nIncrementally linked image--PC correlation d
 TEST(TracebackTable, HeaderFrameLinesAndCorrelationNote) {
   ASSERT_EQ(kHeader.size(), 80u);  // 79 columns, the last 13 of them blanks, and the LF
   ListedFrames frames({
-      frame_at(0x4011A0, "/opt/app/bin/jdconvert", true, 0x7F0012345678),
-      frame_at(0x7F0012345678, "/lib/x86_64-linux-gnu/libc.so.6", false, 0xABC),
+      frame_at(0x4011A0, "/opt/app/bin/jdconvert", true, kHighAddress),
+      frame_at(kHighAddress, "/lib/x86_64-linux-gnu/libc.so.6", false, 0xABC),
       frame_at(0xABC, "/lib/a-module-with-a-long-name.so.1", false, 0x10),
       frame_at(0x10, nullptr, false, 0x20),
       frame_at(0x20, "/ends/in/a/directory/", false, 0),
@@ -107,7 +118,9 @@ TEST(TracebackTable, HeaderFrameLinesAndCorrelationNote) {
   Traced t = trace(frames);
   EXPECT_EQ(t.text, kHeader +
                         "jdconvert          004011A0  Unknown               Unknown  Unknown\n"
-                        "libc.so.6          7F0012345678  Unknown               Unknown  Unknown\n"
+                        "libc.so.6          " +
+                        kHighAddressText +
+                        "  Unknown               Unknown  Unknown\n"
                         "a-module-with-a-l  00000ABC  Unknown               Unknown  Unknown\n"
                         "Unknown            00000010  Unknown               Unknown  Unknown\n"
                         "Unknown            00000020  Unknown               Unknown  Unknown\n" +
@@ -197,17 +210,18 @@ std::string verbose_block(unsigned n, const char* image, const char* pc, const c
 }
 
 TEST(TracebackVerbose, FrameRecords) {
-  platform::StackFrame first = frame_at(0x4011A0, "/opt/app/bin/jdconvert", true, 0x7F0012345678);
+  platform::StackFrame first = frame_at(0x4011A0, "/opt/app/bin/jdconvert", true, kHighAddress);
   first.frame_pointer = 0x7FFE0010;
   first.stack_pointer = 0x7FFE0000;
-  ListedFrames frames({first, frame_at(0x7F0012345678, nullptr, false, 0)});
+  ListedFrames frames({first, frame_at(kHighAddress, nullptr, false, 0)});
   TracebackStyle verbose;
   verbose.verbose = true;
   EXPECT_EQ(trace(frames, verbose).text,
             kVerboseHeading +
-                verbose_block(0, "/opt/app/bin/jdconvert", "004011A0", "7F0012345678", "7FFE0010",
-                              "7FFE0000") +
-                verbose_block(1, "Unknown", "7F0012345678", "00000000", "00000000", "00000000") +
+                verbose_block(0, "/opt/app/bin/jdconvert", "004011A0", kHighAddressText.c_str(),
+                              "7FFE0010", "7FFE0000") +
+                verbose_block(1, "Unknown", kHighAddressText.c_str(), "00000000", "00000000",
+                              "00000000") +
                 kCorrelation);
 }
 
