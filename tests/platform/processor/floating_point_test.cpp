@@ -61,6 +61,9 @@ TEST_F(X87FloatingPoint, DoublePrecisionChangesOnlyThePrecisionControl) {
 }
 
 TEST_F(X87FloatingPoint, MaskingSetsTheFiveMasksAndLeavesTheRestAlone) {
+  // A flag that an x87 operation raised before (any arithmetic on 32-bit x86) would trap at
+  // the next x87 instruction once its exception is unmasked.
+  std::feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
   std::fesetround(FE_TOWARDZERO);
   const auto before = floating_point_control();
