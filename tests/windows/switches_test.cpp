@@ -109,7 +109,15 @@ TEST(WindowsSwitches, OnOffAndUnset) {
 }
 
 // The detailed traceback of an exception begins with the processor's context at the exception:
-// its blocks in their order, the x86-64 registers under their own names.
+// its blocks in their order, the registers under their own names (x86-64's, or 32-bit x86's).
+#if defined(__i386__)
+constexpr const char* kInstructionPointer = "EIP:";
+constexpr const char* kFirstIntegerRegister = "EAX:";
+#else
+constexpr const char* kInstructionPointer = "RIP:";
+constexpr const char* kFirstIntegerRegister = "RAX:";
+#endif
+
 TEST(WindowsSwitches, VerboseTracebackOfAnException) {
   const Result r =
       ended_early({{"FOR_ENABLE_VERBOSE_STACK_TRACE", "1"}, {"FOR_GENERATE_DEBUG_EXCEPTION", "1"}});
@@ -118,9 +126,9 @@ TEST(WindowsSwitches, VerboseTracebackOfAnException) {
       "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n"
       "\r\nHex Dump Of Exception Record Context Information:\r\n\r\n",
       "Exception Context:  Processor Control and Status Registers.\r\n\r\n",
-      "RIP:",
+      kInstructionPointer,
       "Exception Context:  Processor Integer Registers.\r\n\r\n",
-      "RAX:",
+      kFirstIntegerRegister,
       "Exception Context:  Floating Point Control and Status Registers.\r\n\r\n",
       "ControlWord:",
       "Exception Context:  Floating Point RegisterArea.\r\n\r\n",
