@@ -90,12 +90,21 @@ Child run_in_child(const std::map<std::string, std::string>& environment,
   startup.hStdOutput = nothing_out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = ::CreateProcessA(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
+  // Wine, with many programs starting at once, now and then refuses a start with
+  // ERROR_INTERNAL_ERROR that succeeds when asked again.
+  bool started = false;
+  DWORD refused = 0;
+  for (int attempt = 0; !started && attempt < 5; ++attempt) {
+    if (attempt > 0) ::Sleep(100);
+    started = ::CreateProcessA(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &process);
+    refused = started ? 0 : ::GetLastError();
+    if (refused != ERROR_INTERNAL_ERROR) break;
+  }
   ::SetEnvironmentVariableA(kChildCall, nullptr);
   for (HANDLE h : {err, nothing_in, nothing_out}) ::CloseHandle(h);
   if (!started) {
-    ADD_FAILURE() << "CreateProcess failed: " << ::GetLastError();
+    ADD_FAILURE() << "CreateProcess failed: " << refused;
     read_and_remove(err_path);
     return child;
   }
