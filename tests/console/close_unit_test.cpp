@@ -105,17 +105,16 @@ TEST(CloseUnit, TheOutputUnitLeavesAStandardHandleOpen) {
   EXPECT_TRUE(is_open(pipe.write_end()));
 }
 
-// /dev/full refuses every write; Windows has no such device.
-#if !defined(_WIN32)
 TEST(CloseUnit, CollectedRecordsThatCannotBeWrittenAreAWriteError) {
-  test::OutputUnit out("/dev/full", /*buffered=*/true);
+  test::RefusingDevice device;
+  test::OutputUnit out(device.name(), /*buffered=*/true);
   ASSERT_EQ(out.connection, kNoCondition);
+  device.refuse();
   begin_record(out.unit);
   ASSERT_EQ(end_last_record(out.unit), kNoCondition);
   EXPECT_EQ(close_unit(out.unit), condition::kWriteError);
-  EXPECT_EQ(out.unit.last_system_error, static_cast<std::uint32_t>(ENOSPC));
+  EXPECT_EQ(out.unit.last_system_error, static_cast<std::uint32_t>(device.code()));
 }
-#endif
 
 }  // namespace
 }  // namespace jd

@@ -125,28 +125,30 @@ TEST(OutputRecords, AFileEndsWithThisRunsOutput) {
   }
 }
 
-// /dev/full refuses every write; Windows has no such device.
-#if !defined(_WIN32)
 TEST(OutputRecords, AFailedWriteKeepsTheSystemError) {
-  OutputUnit full("/dev/full");
+  test::RefusingDevice device;
+  OutputUnit full(device.name());
   ASSERT_EQ(full.connection, kNoCondition);
+  device.refuse();
   EXPECT_EQ(write_line(full.unit, "perso"), condition::kWriteError);
-  EXPECT_EQ(full.unit.last_system_error, static_cast<std::uint32_t>(ENOSPC));
+  EXPECT_EQ(full.unit.last_system_error, static_cast<std::uint32_t>(device.code()));
 }
 
 TEST(OutputRecords, CollectedRecordsThatFailToBeWrittenAreNotWrittenAgain) {
-  OutputUnit full("/dev/full", /*buffered=*/true);
+  test::RefusingDevice device;
+  OutputUnit full(device.name(), /*buffered=*/true);
   ASSERT_EQ(full.connection, kNoCondition);
+  device.refuse();
+  const auto refused = static_cast<std::uint32_t>(device.code());
   ASSERT_EQ(write_line(full.unit, "raccolto"), kNoCondition);
   EXPECT_EQ(flush_collected_records(full.unit), condition::kWriteError);
-  EXPECT_EQ(full.unit.last_system_error, static_cast<std::uint32_t>(ENOSPC));
+  EXPECT_EQ(full.unit.last_system_error, refused);
   full.unit.last_system_error = 0;
   EXPECT_EQ(flush_collected_records(full.unit), kNoCondition);  // a report's closing finds none
   EXPECT_EQ(full.unit.last_system_error, 0u);
   EXPECT_FALSE(write_owed_line_end(full.unit));  // the LF alone fails too
-  EXPECT_EQ(full.unit.last_system_error, static_cast<std::uint32_t>(ENOSPC));
+  EXPECT_EQ(full.unit.last_system_error, refused);
 }
-#endif
 
 }  // namespace
 }  // namespace jd

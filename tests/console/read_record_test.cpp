@@ -223,6 +223,34 @@ TEST(ReadRecord, ANullDeviceIsTheEndOfTheFileNotAHangUp) {
   EXPECT_EQ(in.unit.last_system_error, 0u);
 }
 
+#if defined(_WIN32)
+// A handle opened for writing alone, and a folder's: each read is refused with its own code.
+TEST(ReadRecord, AFailingReadIsCondition39WithTheSystemsCode) {
+  char folder[MAX_PATH + 1];
+  ASSERT_GT(::GetTempPathA(sizeof folder, folder), 0u);
+  const struct {
+    const char* what;
+    HANDLE handle;
+    DWORD error;
+  } cases[] = {
+      {"write only",
+       ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, 0, nullptr),
+       ERROR_ACCESS_DENIED},
+      {"a folder",
+       ::CreateFileA(folder, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+       ERROR_INVALID_FUNCTION},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.handle, INVALID_HANDLE_VALUE) << c.what;
+    InputUnit in(reinterpret_cast<test::Handle>(c.handle));
+    EXPECT_EQ(read_record(in.unit), condition::kReadError) << c.what;
+    EXPECT_EQ(in.unit.last_system_error, c.error) << c.what;
+  }
+}
+#endif
+
 // POSIX only from here: reads refused with POSIX's own codes, and terminals, which the tests
 // make as pseudo-terminals.
 #if !defined(_WIN32)

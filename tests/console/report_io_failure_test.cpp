@@ -158,21 +158,23 @@ TEST(IoFailure, OwedLineEndOnTheStandardError) {
 
 // The standard error cannot take the owed line end (nor the system's text about that): the
 // report is still the unit's, and the run ends with its condition, not with a write error.
-// (/dev/full refuses every write; Windows has no such device.)
-#if !defined(_WIN32)
 TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
   Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
-    if (dup2(open("/dev/full", O_WRONLY), 2) != 2) _exit(99);
-    UnitBlock& owing = connected_unit(-1, "ERR", 2);
+    // Kept to the end of the process, which ends inside the report.
+    auto* device = new test::RefusingDevice;
+    const test::Handle refusing = device->write_end();
+    device->refuse();
+    if (refusing == platform::kNoHandle) _exit(99);
+    auto* err = new test::AsStandardStream(StandardStream::Error, refusing);
+    UnitBlock& owing = connected_unit(-1, "ERR", err->handle());
     owing.owed_line_end = true;
     owing.in_use = false;
     report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
-                      connected_unit(-4, "CONIN$", 0));
+                      connected_unit(-4, "CONIN$", standard(StandardStream::Input)));
   });
-  EXPECT_EQ(c.status, 24);
+  EXPECT_EQ(c.status, severe_exit_status(24));
   EXPECT_EQ(c.err, "");
 }
-#endif
 
 TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
   const std::string path = test::path_in(jdtest::make_temporary_directory(), "out");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ class Pipe {
   Handle read_ = platform::kNoHandle;
   mutable Handle write_ = platform::kNoHandle;
   std::string path_;
+};
+
+// A device that refuses every write once refuse() has been called, by a name that FOR_PRINT
+// can give, and the code it refuses with: /dev/full on POSIX (ENOSPC), which refuses from the
+// start; on Windows, which has no such device, a named pipe whose reader goes at refuse()
+// (ERROR_NO_DATA).
+class RefusingDevice {
+ public:
+  RefusingDevice();
+  ~RefusingDevice();
+  RefusingDevice(const RefusingDevice&) = delete;
+  RefusingDevice& operator=(const RefusingDevice&) = delete;
+
+  std::string name() const;
+  // A handle of the test's own that writes to it.
+  Handle write_end() const;
+  void refuse();
+  int code() const;
+
+ private:
+  std::unique_ptr<Pipe> pipe_;  // Windows's
+  mutable Handle opened_ = platform::kNoHandle;
 };
 
 // A channel that keeps each write a message of its own: each read gives back one write (a

@@ -107,6 +107,23 @@ std::string Pipe::drain() {
 
 std::string Pipe::path() const { return path_; }
 
+RefusingDevice::RefusingDevice() = default;
+
+RefusingDevice::~RefusingDevice() {
+  if (opened_ >= 0) close(opened_);
+}
+
+std::string RefusingDevice::name() const { return "/dev/full"; }
+
+Handle RefusingDevice::write_end() const {
+  if (opened_ < 0) opened_ = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  return opened_;
+}
+
+void RefusingDevice::refuse() {}
+
+int RefusingDevice::code() const { return ENOSPC; }
+
 MessageChannel::MessageChannel() {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) return;

@@ -174,6 +174,18 @@ std::string Pipe::drain() {
 
 std::string Pipe::path() const { return path_; }
 
+RefusingDevice::RefusingDevice() : pipe_(std::make_unique<Pipe>()) {}
+
+RefusingDevice::~RefusingDevice() = default;
+
+std::string RefusingDevice::name() const { return pipe_->path(); }
+
+Handle RefusingDevice::write_end() const { return pipe_->write_end(); }
+
+void RefusingDevice::refuse() { pipe_->close_read_end(); }
+
+int RefusingDevice::code() const { return ERROR_NO_DATA; }
+
 MessageChannel::MessageChannel() {
   const std::string name = fresh_pipe_name();
   read_ = as_ours(::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
