@@ -22,9 +22,9 @@ foreach(library gtest gtest_main gmock gmock_main)
 endforeach()
 include(GoogleTest)
 
-# Every test program runs under wine, in a wine prefix of the build's own (made by its first
-# start), so that a test run leaves nothing outside the build directory and never meets the
-# state of another prefix; wine's own diagnostics are off, as they would land in the bytes
+# Every test program runs under wine (support/windows/run_under_wine.sh), in a wine prefix of
+# the build's own, so that a test run leaves nothing outside the build directory and never meets
+# the state of another prefix; wine's own diagnostics are off, as they would land in the bytes
 # that the tests compare.
 if(NOT JDCONVERT_WINE)
   message(FATAL_ERROR "the Windows tests run under wine, which is not installed "
@@ -38,7 +38,7 @@ set(JDCONVERT_WINE_COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${JDCONVERT_WINEPR
     /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/run_under_wine.sh)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${JDCONVERT_WINE_COMMAND})
 # The prefix is made once, before any test program runs (GoogleTest's discovery runs each one
-# when it is linked, four at a time in a parallel build): wine programs that start together in a
+# when it is linked, several at a time in a parallel build): wine programs that start together in a
 # prefix that does not exist yet can leave it without its 32-bit half, in which a later test
 # program fails to start.
 set(wine_prefix_made ${JDCONVERT_WINEPREFIX}/jdconvert-prefix-made)
