@@ -61,6 +61,8 @@ class StackWalk {
   bool finished_ = false;
   std::size_t count_ = 0;            // 1 when the walker is ready to step
   char module_path_[kPathCapacity];  // the module of the frame that step gave last
+  const ExceptionContext* exception_frame_ = nullptr;  // to come first, known by its addresses
+  void describe_module(StackFrame& frame);
 #else
  private:
   static constexpr std::size_t kCapacity = 256;

@@ -86,6 +86,17 @@ bool unwind_one_frame(CONTEXT& state) {
 #endif
 }
 
+// True for an address within the stack that the caller runs on: the same reservation of
+// memory as the caller's own variables.
+bool on_this_stack(const void* address) {
+  MEMORY_BASIC_INFORMATION mine{};
+  MEMORY_BASIC_INFORMATION theirs{};
+  if (::VirtualQuery(&mine, &mine, sizeof mine) == 0 ||
+      ::VirtualQuery(address, &theirs, sizeof theirs) == 0)
+    return false;
+  return theirs.AllocationBase == mine.AllocationBase;
+}
+
 }  // namespace
 
 // The walker is the system's debugging-help library, loaded by each walk and given back
@@ -113,12 +124,15 @@ StackWalk::StackWalk(const ExceptionContext* context) {
   bool skip_own_frame = false;
   if (context != nullptr && context->machine_context != nullptr) {
     std::memcpy(&state, context->machine_context, sizeof state);
-  } else {
+  } else if (context != nullptr && on_this_stack(context->stack_pointer)) {
     ::RtlCaptureContext(&state);
-    if (context != nullptr)
-      place(state, *context);
-    else
-      skip_own_frame = !unwind_one_frame(state);
+    place(state, *context);
+  } else {
+    // An exception known by addresses that are not on this stack is not where the walker
+    // could step from: it comes first, and the walk goes on from this constructor's caller.
+    exception_frame_ = context;
+    ::RtlCaptureContext(&state);
+    skip_own_frame = !unwind_one_frame(state);
   }
 
   HMODULE library = ::LoadLibraryA("imagehlp.dll");
@@ -169,6 +183,16 @@ bool StackWalk::step(StackFrame& frame) {
   if (count_ == 0 || finished_) return false;
   auto& state = *std::launder(reinterpret_cast<CONTEXT*>(machine_state_));
   auto& record = *std::launder(reinterpret_cast<FrameRecord*>(frame_record_));
+  if (exception_frame_ != nullptr) {
+    frame.instruction_address =
+        reinterpret_cast<std::uintptr_t>(exception_frame_->instruction_address);
+    frame.frame_pointer = reinterpret_cast<std::uintptr_t>(exception_frame_->frame_pointer);
+    frame.stack_pointer = reinterpret_cast<std::uintptr_t>(exception_frame_->stack_pointer);
+    frame.return_address = static_cast<std::uintptr_t>(record.AddrPC.Offset);
+    exception_frame_ = nullptr;
+    describe_module(frame);
+    return true;
+  }
   auto walk = reinterpret_cast<WalkRoutine>(walker_);
   auto function_table = reinterpret_cast<FunctionTableRoutine>(function_table_);
   if (!walk(kMachine, ::GetCurrentProcess(), ::GetCurrentThread(), &record, &state, nullptr,
@@ -184,6 +208,12 @@ bool StackWalk::step(StackFrame& frame) {
   for (std::size_t i = 0; i < std::size(frame.parameters); ++i)
     frame.parameters[i] = static_cast<std::uintptr_t>(record.Params[i]);
 
+  describe_module(frame);
+  return true;
+}
+
+// The module that holds the frame's instruction, when there is one.
+void StackWalk::describe_module(StackFrame& frame) {
   HMODULE module = nullptr;
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the walker gives code addresses as integers
   const auto where = reinterpret_cast<LPCSTR>(frame.instruction_address);
@@ -194,7 +224,6 @@ bool StackWalk::step(StackFrame& frame) {
     const DWORD n = ::GetModuleFileNameA(module, module_path_, sizeof module_path_);
     if (n > 0 && n < sizeof module_path_) frame.module_path = module_path_;
   }
-  return true;
 }
 
 // What a text-mode standard output makes of one LF.

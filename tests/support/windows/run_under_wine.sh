@@ -10,4 +10,24 @@
 if "${WINESERVER:-wineserver}" -p30 </dev/null >/dev/null 2>&1; then
   "${WINE:-wine}" cmd.exe /c exit </dev/null >/dev/null 2>&1
 fi
-exec "${WINE:-wine}" "$@"
+
+# With many programs starting at once wine now and then fails to start one at all ("ShellExecuteEx
+# failed: Internal error.", before the program has run or written anything): that start is made
+# again, a few times at most. The program's output is held until it ends, so that a start
+# that failed leaves nothing behind.
+out=$(mktemp) && err=$(mktemp) || exit 1
+trap 'rm -f "$out" "$err"' EXIT
+attempt=1
+while :; do
+  status=0
+  "${WINE:-wine}" "$@" >"$out" 2>"$err" || status=$?
+  if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ "$attempt" -lt 5 ] &&
+     grep -q 'ShellExecuteEx failed' "$err"; then
+    attempt=$((attempt + 1))
+    sleep 1
+    continue
+  fi
+  cat "$out"
+  cat "$err" >&2
+  exit "$status"
+done
