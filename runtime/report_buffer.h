@@ -8,6 +8,14 @@ namespace jd {
 
 inline constexpr std::size_t kReportBufferSize = 16384;
 
+// The formats are C99's on every system: on Windows the C library is built to format so
+// (__USE_MINGW_ANSI_STDIO), and the compiler is told to check them so.
+#if defined(_WIN32)
+#define JDCONVERT_PRINTF_FORMAT __attribute__((format(gnu_printf, 2, 3)))
+#else
+#define JDCONVERT_PRINTF_FORMAT __attribute__((format(printf, 2, 3)))
+#endif
+
 // Appends texts to memory that it does not own and that holds a terminated text already
 // (the report line); the report is the text up to the first zero byte.
 class ReportBuffer {
@@ -17,11 +25,10 @@ class ReportBuffer {
   // Appends `text`. A text that does not fit, with its terminating zero, is written over
   // the last bytes of the buffer instead (cut to the buffer when longer than it).
   void append(std::string_view text);
-  // The same for a text formatted like printf, as C99 defines it (on Windows the C library is
-  // built to format so: __USE_MINGW_ANSI_STDIO).
-  void append_formatted(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+  // The same for a text formatted like printf.
+  void append_formatted(const char* format, ...) JDCONVERT_PRINTF_FORMAT;
   // Appends the formatted text only if it fits; false, with nothing written, when not.
-  bool append_formatted_if_fits(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+  bool append_formatted_if_fits(const char* format, ...) JDCONVERT_PRINTF_FORMAT;
 
   std::string_view text() const;
   // Characters that still fit, the terminating zero left out.
