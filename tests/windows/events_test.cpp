@@ -36,12 +36,14 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
     ASSERT_TRUE(program.started());
     const std::string shown =
         banner_bytes() + record(std::string(says::kYear)) + record(std::string(says::kMonth));
-    // Collected records reach the pipe only at the end: then the program is given the time
-    // to read the year.
-    if (buffered[0] == '0')
+    // Collected records reach the pipe only at the end: then the program has read the year
+    // when its input pipe is empty, and is given a moment to collect the month's question.
+    if (buffered[0] == '0') {
       ASSERT_TRUE(program.wait_for_output(shown));
-    else
-      Sleep(500);
+    } else {
+      ASSERT_TRUE(program.wait_until_input_taken());
+      Sleep(200);
+    }
     std::uint32_t error = 0;
     if (!console().send(event, error))
       GTEST_SKIP() << "this system does not send " << name << ": GenerateConsoleCtrlEvent fails, "

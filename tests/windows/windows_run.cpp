@@ -86,11 +86,14 @@ struct Transfer {
   bool writes = false;
   HANDLE close_when = nullptr;  // for the input: set when the pipe may be closed
   std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+  std::shared_ptr<std::atomic<bool>> all_written = std::make_shared<std::atomic<bool>>(false);
 
   std::string received() const {
     std::lock_guard<std::mutex> hold(*lock);
     return bytes;
   }
+
+  bool written() const { return all_written->load(); }
 
   static DWORD WINAPI work(void* self) {
     auto* t = static_cast<Transfer*>(self);
@@ -102,6 +105,7 @@ struct Transfer {
         if (!WriteFile(t->pipe, t->bytes.data() + at, chunk, &n, nullptr)) break;
         at += n;
       }
+      t->all_written->store(true);
       WaitForSingleObject(t->close_when, INFINITE);
       CloseHandle(t->pipe);
       t->pipe = nullptr;
@@ -201,6 +205,7 @@ struct RunningProgram::State {
   Transfer in, out, err;
   Handle close_input = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   std::vector<HANDLE> threads;
+  Handle input_seen;  // the parent's own copy of an input pipe's reading end
   ULONGLONG deadline = 0;
   bool finished = false;
 };
@@ -229,6 +234,12 @@ RunningProgram::RunningProgram(const Launch& options) : state_(std::make_unique<
   if (!child_in || !child_out || !child_err) {
     ADD_FAILURE() << "the standard handles of the run could not be made";
     return;
+  }
+  if (options.input_kind == Input::Pipe) {
+    HANDLE seen = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), child_in.get(), GetCurrentProcess(), &seen, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS))
+      s.input_seen = Handle(seen);
   }
   inheritable(child_in);
   inheritable(child_out);
@@ -292,6 +303,19 @@ bool RunningProgram::wait_for_output(const std::string& text) {
     if (GetTickCount64() >= s.deadline) return false;
     if (WaitForSingleObject(s.process.get(), 10) == WAIT_OBJECT_0)
       return s.out.received().find(text) != std::string::npos;
+  }
+}
+
+bool RunningProgram::wait_until_input_taken() {
+  State& s = *state_;
+  if (!s.process || !s.input_seen) return false;
+  for (;;) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(s.input_seen.get(), nullptr, 0, nullptr, &waiting, nullptr)) return false;
+    // The feed writes the whole input at once; nothing in the pipe then is all of it taken.
+    if (waiting == 0 && s.in.written()) return true;
+    if (GetTickCount64() >= s.deadline) return false;
+    if (WaitForSingleObject(s.process.get(), 10) == WAIT_OBJECT_0) return false;
   }
 }
 

@@ -69,6 +69,9 @@ class RunningProgram {
   // Until the program has ended, its input left as it is; false when the time limit comes
   // first.
   bool wait_until_ended();
+  // Waits until the program has read every byte of an input pipe (false at the time limit,
+  // when the program has ended, or when the input is no pipe).
+  bool wait_until_input_taken();
   // Closes the input, waits for the end within the time limit, and gives what the run showed.
   // The time limit fails the test.
   Result finish();
