@@ -56,6 +56,7 @@ set(GTEST_SKIPPED "\\[  SKIPPED \\]")
 
 # Helpers shared by the tests, in the forms that Windows has.
 add_library(test_support STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/file_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/child_process.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/files.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/test_handles.cpp)

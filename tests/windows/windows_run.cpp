@@ -257,11 +257,21 @@ RunningProgram::RunningProgram(const Launch& options) : state_(std::make_unique<
   startup.hStdOutput = child_out.get();
   startup.hStdError = child_err.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(
-          program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-          options.on_the_console ? 0 : CREATE_NO_WINDOW, environment.data(),
-          options.working_directory.empty() ? nullptr : options.working_directory.c_str(), &startup,
-          &process)) {
+  // Wine now and then refuses a start with ERROR_INTERNAL_ERROR when many programs start at
+  // once: that start is made again, a few times at most.
+  auto start = [&] {
+    return CreateProcessA(
+        program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+        options.on_the_console ? 0 : CREATE_NO_WINDOW, environment.data(),
+        options.working_directory.empty() ? nullptr : options.working_directory.c_str(), &startup,
+        &process);
+  };
+  bool started = start();
+  for (int again = 0; !started && GetLastError() == ERROR_INTERNAL_ERROR && again < 5; ++again) {
+    Sleep(200);
+    started = start();
+  }
+  if (!started) {
     ADD_FAILURE() << last_error_text("CreateProcessA") << ": " << command_line;
     return;
   }

@@ -89,8 +89,17 @@ std::uint32_t run_child(const std::string& scenario) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
-  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE,
-                                      CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &child);
+  auto start = [&] {
+    return CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                          nullptr, nullptr, &startup, &child);
+  };
+  // Wine now and then refuses a start with ERROR_INTERNAL_ERROR when many programs start at
+  // once: that start is made again, a few times at most.
+  BOOL started = start();
+  for (int again = 0; !started && GetLastError() == ERROR_INTERNAL_ERROR && again < 5; ++again) {
+    Sleep(200);
+    started = start();
+  }
   SetEnvironmentVariableA(kScenarioVariable, nullptr);
   if (!started) return ~0u;
   DWORD status = ~0u;
