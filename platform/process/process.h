@@ -14,6 +14,10 @@ namespace jd::platform {
 // modes of a terminal that the line editor changed.
 [[noreturn]] void end_process(std::uint32_t status);
 
+// The code that the system keeps of a status, as std::exit and _exit take it: its low 8 bits
+// on POSIX, all 32 bits on Windows.
+int exit_code(std::uint32_t status);
+
 // Ends the process at once, without the standard library's end-of-process work; the same
 // holds for an ending that another thread began first.
 [[noreturn]] void end_process_at_once(std::uint32_t status);

@@ -2,44 +2,10 @@
 
 #include <sched.h>
 #include <signal.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include "platform/process/coverage_counts.h"
-#include "platform/process/process_ending.h"
-#include "platform/signals/event_end.h"
-#include "platform/signals/program_signals.h"
-#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
-namespace {
 
-ProcessEnding g_diverted_ending = nullptr;
-
-}  // namespace
-
-void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
-
-void end_process(std::uint32_t status) {
-  put_back_terminal_modes_for_ending();
-  if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  // From a thread other than the main one (a report on the console-event thread), exit()
-  // would destroy the objects of static storage while the main thread may still use them.
-  // After a fault signal, the code it interrupted may hold the heap's lock, which the exit
-  // work would wait for when it frees memory.
-  if (!on_main_thread() || interrupted_by_fault()) end_process_beside_main_thread(status);
-  if (!claim_process_ending()) leave_ending_to_its_owner();
-  std::exit(static_cast<int>(status & 0xFFu));
-}
-
-void end_process_at_once(std::uint32_t status) {
-  put_back_terminal_modes_for_ending();
-  if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  if (!claim_process_ending()) settle_second_ending();
-  write_coverage_counts();
-  ::_exit(static_cast<int>(status & 0xFFu));
-}
+int exit_code(std::uint32_t status) { return static_cast<int>(status & 0xFFu); }
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 

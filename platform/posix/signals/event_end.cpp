@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/process/coverage_counts.h"
+#include "platform/process/process.h"
 #include "platform/process/process_ending.h"
 #include "platform/terminal/terminal_modes.h"
 
@@ -29,7 +30,7 @@ void end_process_beside_main_thread(std::uint32_t status) {
   put_back_terminal_modes_for_ending();  // the main thread may be editing a line
   flush_standard_streams_without_waiting();
   write_coverage_counts();
-  ::_exit(static_cast<int>(status & 0xFFu));
+  ::_exit(exit_code(status));
 }
 
 }  // namespace jd::platform

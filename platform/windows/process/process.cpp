@@ -2,46 +2,11 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
-#include "platform/process/coverage_counts.h"
-#include "platform/process/process_ending.h"
-#include "platform/signals/event_end.h"
-#include "platform/signals/program_signals.h"
-#include "platform/terminal/terminal_modes.h"
-
 namespace jd::platform {
-namespace {
 
-ProcessEnding g_diverted_ending = nullptr;
-
-// The exit code is the whole status: a condition's value as the system's code (0xC0000018),
-// which the C library hands to ExitProcess bit for bit.
+// The whole status: a condition's value as the system's code (0xC0000018), which the C library
+// hands to ExitProcess bit for bit.
 int exit_code(std::uint32_t status) { return static_cast<int>(status); }
-
-}  // namespace
-
-void divert_process_ending(ProcessEnding ending) { g_diverted_ending = ending; }
-
-void end_process(std::uint32_t status) {
-  put_back_terminal_modes_for_ending();
-  if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  // From a thread other than the main one (a report on the console-event thread), exit()
-  // would destroy the objects of static storage while the main thread may still use them.
-  // After a program exception, the code it interrupted may hold the heap's lock, which the
-  // exit work would wait for when it frees memory.
-  if (!on_main_thread() || interrupted_by_fault()) end_process_beside_main_thread(status);
-  if (!claim_process_ending()) leave_ending_to_its_owner();
-  std::exit(exit_code(status));
-}
-
-void end_process_at_once(std::uint32_t status) {
-  put_back_terminal_modes_for_ending();
-  if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  if (!claim_process_ending()) settle_second_ending();
-  write_coverage_counts();
-  std::_Exit(exit_code(status));
-}
 
 // A write to a pipe whose reader has gone fails (ERROR_NO_DATA, ERROR_BROKEN_PIPE): the
 // system sends no signal that would end the process.
