@@ -1,7 +1,8 @@
 # jdconvert's make targets; `make help` lists them. Each target first has scripts/install-deps
-# check what it needs (and install it, as root, after saying what it does); nothing else
-# touches the system. NO_INSTALL_DEPS=1 leaves the packages to you: install-deps then only
-# names what is missing.
+# check what it needs (and install it, as root, after saying what it does, with the installed
+# packages apt updates for it within the same release); nothing else touches the system.
+# INSTALL_DEPS_UPGRADE=0 refuses those updates, and then nothing is installed;
+# NO_INSTALL_DEPS=1 leaves the packages to you: install-deps then only names what is missing.
 #
 # Two kinds of build directory:
 #   $(RELEASE_BUILD)  the program as users build it (run, build, install, uninstall; package
@@ -77,6 +78,10 @@ help:
 	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
 	@echo 'make exhaustive   every finite single-precision number read back'
 	@echo 'make clean        remove the build directories'
+	@echo
+	@echo 'Each target installs the Debian packages it needs, as root, after naming them and the'
+	@echo 'installed packages apt updates for them; INSTALL_DEPS_UPGRADE=0 refuses those updates'
+	@echo '(nothing is then installed), and NO_INSTALL_DEPS=1 installs nothing at all.'
 
 # --- The program, as users build it -------------------------------------------------------
 
