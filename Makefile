@@ -20,8 +20,9 @@ PREFIX        ?= /usr/local
 # The package's maintainer in one `make package MAINTAINER="Name <address>"`; never kept.
 MAINTAINER    ?=
 export MAINTAINER NO_INSTALL_DEPS
-# The version of the sources, for make dist and make orig.
-VERSION       := $(shell sed -n 's/^project.jdconvert VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+# The version that names this tree's tarballs and zip (scripts/version says what makes a tree
+# the release); asked only by the targets that name them.
+TREE_VERSION   = $(shell scripts/version --tree)
 
 # The Debian architecture the program is built for: `make build ARCH=arm64` and
 # `make package ARCH=arm64` cross-build for 64-bit ARM, in $(RELEASE_BUILD)-arm64.
@@ -57,8 +58,9 @@ help:
 	@echo '                  jdconvert_<version>-<revision>_<arch>.deb and its -dbgsym package'
 	@echo '                  (MAINTAINER="Name <address>" names its maintainer in that one build)'
 	@echo '                  (ARCH=arm64: cross-built for 64-bit ARM, in build-release-arm64/)'
-	@echo 'make dist         the release tarball jdconvert-$(VERSION).tar.gz of the last commit'
-	@echo 'make orig         the same bytes as ../jdconvert_$(VERSION).orig.tar.gz, for dpkg-buildpackage'
+	@echo 'make dist         the tarball jdconvert-<version>.tar.gz of the last commit: <version> is'
+	@echo '                  VERSION at its release commit, <version>+git<date>.<commit> after it'
+	@echo 'make orig         the same bytes as ../jdconvert_<version>.orig.tar.gz, for dpkg-buildpackage'
 	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
 	@echo 'make tsan         the unit and end-to-end tests under ThreadSanitizer'
 	@echo 'make stress       randomized runs of the real program'"'"'s endings, for STRESS_SECONDS'
@@ -120,13 +122,14 @@ package:
 	JOBS=$(JOBS) scripts/package $(RELEASE_BUILD) $(ARCH)
 
 # The release tarball: every file of the last commit, under jdconvert-<version>/, dated by that
-# commit, so that the same commit gives the same bytes. Uncommitted changes are not in it.
+# commit, so that the same commit gives the same name and bytes. Uncommitted changes are not
+# in it.
 dist:
-	scripts/dist jdconvert-$(VERSION).tar.gz
+	scripts/dist .
 
 # The release tarball where dpkg-buildpackage looks for it (debian/README.source).
 orig:
-	scripts/dist ../jdconvert_$(VERSION).orig.tar.gz
+	scripts/dist --orig ..
 
 # --- The project's own builds ---------------------------------------------------------------
 
@@ -182,7 +185,7 @@ tsan:
 # differential check in $(BUILD) are what the Windows program's bytes are compared with.
 WINDOWS_BUILD     ?= build-windows
 WINDOWS_TOOLCHAIN  = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-WINDOWS_ZIP        = $(WINDOWS_BUILD)/jdconvert-$(VERSION)-windows-x86_64.zip
+WINDOWS_ZIP        = $(WINDOWS_BUILD)/jdconvert-$(TREE_VERSION)-windows-x86_64.zip
 
 windows-build:
 	@scripts/install-deps windows

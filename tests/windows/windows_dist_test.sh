@@ -21,7 +21,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/first" "$work/second" "$work/unpacked"
-version=$(sed -n 's/^project(jdconvert VERSION \([^ ]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+version=$("$source_dir/scripts/version" --tree)
 name=jdconvert-$version-windows-x86_64
 status=0
 fault() {
