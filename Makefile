@@ -45,7 +45,7 @@ endif
 .PHONY: all help run build install uninstall package dist orig test configure-tests build-tests \
         build-asan arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint \
         lint-format lint-tidy lint-layers lint-guide tsan stress stress-terminal windows \
-        windows-build windows-dist
+        windows-configure windows-build windows-dist
 
 all: build
 
@@ -70,7 +70,8 @@ help:
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
 	@echo 'make windows      cross-build everything for 64-bit Windows (mingw-w64, in $(WINDOWS_BUILD)/)'
 	@echo '                  and run every test under wine, in a wine prefix inside that folder'
-	@echo 'make windows-dist the zip of jdconvert.exe, its manual pages and licence, in $(WINDOWS_BUILD)/'
+	@echo 'make windows-dist the zip of jdconvert.exe with its README for Windows, licence and manual'
+	@echo '                  pages as HTML, in $(WINDOWS_BUILD)/ (only the program is built)'
 	@echo 'make lint         clang-format, clang-tidy, the layer check (scripts/check-layers) and'
 	@echo '                  the paths of docs/architecture.md (scripts/check-guide)'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
@@ -187,11 +188,13 @@ WINDOWS_BUILD     ?= build-windows
 WINDOWS_TOOLCHAIN  = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 WINDOWS_ZIP        = $(WINDOWS_BUILD)/jdconvert-$(TREE_VERSION)-windows-x86_64.zip
 
-windows-build:
+windows-configure:
 	@scripts/install-deps windows
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DJDCONVERT_WERROR=ON -DJDCONVERT_TESTS=ON -DJDCONVERT_NATIVE_BUILD=$(abspath $(BUILD)) \
 	  $(CMAKE_FLAGS) >/dev/null
+
+windows-build: windows-configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: configure-tests
@@ -201,7 +204,9 @@ windows: configure-tests
 	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -k 2>/dev/null; \
 	  cd $(CURDIR) && scripts/skipped-tests $(WINDOWS_BUILD) && exit $$status
 
-windows-dist: windows-build
+# Only what goes into the zip: jdconvert.exe, its README for Windows, licence and manual pages.
+windows-dist: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target jdconvert
 	scripts/windows-dist $(WINDOWS_BUILD) $(WINDOWS_ZIP)
 
 # Many runs of the real program ended from outside at a random moment, each checked against
