@@ -182,8 +182,8 @@ TEST(UsersCharacterSet, ALatin1LetterIsEchoedAndReadAsItsByte) {
       GTEST_SKIP() << "no " << source << " for localedef to build ISO-8859-1 from (the package "
                    << "locales)";
   ScratchDirectory locales;
-  RunResult made = run_tool(localedef, {"-i", "it_IT", "-f", "ISO-8859-1",
-                                        locales.path + "/it_IT.ISO-8859-1"});
+  RunResult made =
+      run_tool(localedef, {"-i", "it_IT", "-f", "ISO-8859-1", locales.path + "/it_IT.ISO-8859-1"});
   ASSERT_EQ(made.exit_status, 0) << made.out << made.err;
   // The C library's newlocale loses its copy of LOCPATH, which the leak checker of a
   // sanitizer build reports at the end: that one is no leak of the program's.

@@ -103,8 +103,8 @@ TEST(Reproducible, TheReleaseTarballIsTheSameBytesEveryTime) {
   RunResult listed = run_tool(required_tool("tar"), {"-tzf", first + tarball});
   ASSERT_EQ(listed.exit_status, 0) << listed.err;
   const std::string top = tarball.substr(1, tarball.size() - 1 - 7) + "/";
-  for (const char* file : {"CMakeLists.txt", "VERSION", "Makefile", "main.cpp", "LICENSE", "NEWS.md",
-                           "man/it/jdconvert.1", "tests/data/number-corpus/LICENSE"})
+  for (const char* file : {"CMakeLists.txt", "VERSION", "Makefile", "main.cpp", "LICENSE",
+                           "NEWS.md", "man/it/jdconvert.1", "tests/data/number-corpus/LICENSE"})
     EXPECT_NE(listed.out.find("\n" + top + file + "\n"), std::string::npos) << file;
   EXPECT_EQ(listed.out.find("\n" + top + "debian/"), std::string::npos) << listed.out;
 }
