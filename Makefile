@@ -14,6 +14,7 @@
 BUILD         ?= build
 ASAN_BUILD    ?= build-asan
 RELEASE_BUILD ?= build-release
+RELEASE_BUILDS := $(RELEASE_BUILD) $(RELEASE_BUILD)-arm64
 JOBS          ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS   ?=
 PREFIX        ?= /usr/local
@@ -80,7 +81,14 @@ help:
 	@echo 'make bench        benchmark figures'
 	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
 	@echo 'make exhaustive   every finite single-precision number read back'
-	@echo 'make clean        remove the build directories'
+	@echo 'make clean        remove every build directory the targets make'
+	@echo
+	@echo 'Steps of the targets above, for running one alone:'
+	@echo 'make all          the same as make build'
+	@echo 'make configure-tests, make build-tests   configure, and build, $(BUILD)/ with the tests'
+	@echo 'make build-asan   build $(ASAN_BUILD)/, the tests under AddressSanitizer and UBSan'
+	@echo 'make lint-format, make lint-tidy, make lint-layers, make lint-guide   each check of make lint'
+	@echo 'make windows-configure, make windows-build   configure, and build, $(WINDOWS_BUILD)/'
 	@echo
 	@echo 'Each target installs the Debian packages it needs, as root, after naming them and the'
 	@echo 'installed packages apt updates for them; INSTALL_DEPS_UPGRADE=0 refuses those updates'
@@ -210,7 +218,8 @@ windows-dist: windows-configure
 	scripts/windows-dist $(WINDOWS_BUILD) $(WINDOWS_ZIP)
 
 # Many runs of the real program ended from outside at a random moment, each checked against
-# the invariants of an ending; STRESS_SEED replays one run, or a whole campaign.
+# the invariants of an ending; STRESS_SEED replays one run, or a whole campaign. Both stress
+# targets (stress, stress-terminal) run for STRESS_SECONDS and take STRESS_SEED.
 STRESS_SECONDS ?= 120
 STRESS_SEED    ?=
 stress: build-tests
@@ -220,6 +229,8 @@ stress: build-tests
 
 # Each fuzz target for FUZZ_SECONDS seconds, in a clang build of its own; fails on any finding.
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD   ?= build-fuzz
+export FUZZ_BUILD
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
@@ -279,8 +290,6 @@ exhaustive: configure-tests
 # console event or a signal at a random moment while typed-ahead answers are edited: every run
 # must end within 5 seconds with its status and leave the terminal's modes as they were. It
 # prints its seed; STRESS_SEED=<a failing run's seed> with STRESS_RUNS=1 runs that run again.
-STRESS_SECONDS ?= 120
-STRESS_SEED    ?=
 STRESS_RUNS    ?=
 stress-terminal: configure-tests
 	cmake --build $(BUILD) -j $(JOBS) --target jdconvert terminal_stress
@@ -340,6 +349,7 @@ bench: $(BENCH_BUILD)/Makefile
 	bench/ratios.sh $(BENCH_BUILD)/jdconvert $(BENCH_BUILD)/bench/c_loop $(BENCH_BUILD)/bench/cpu_time
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
+# Every build directory that a target makes (the tarballs of make dist stay).
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64 \
-	  $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILDS) $(BENCH_BUILD) $(ARM64_BUILD) \
+	  $(WINDOWS_BUILD) $(COVERAGE_BUILD) $(FUZZ_BUILD)
