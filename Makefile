@@ -1,7 +1,8 @@
 # jdconvert's make targets; `make help` lists them. Each target first has scripts/install-deps
-# check what it needs (and install it, as root, after saying what it does); nothing else
-# touches the system. NO_INSTALL_DEPS=1 leaves the packages to you: install-deps then only
-# names what is missing.
+# check what it needs (and install it, as root, after saying what it does, with the installed
+# packages apt updates for it within the same release); nothing else touches the system.
+# INSTALL_DEPS_UPGRADE=0 refuses those updates, and then nothing is installed;
+# NO_INSTALL_DEPS=1 leaves the packages to you: install-deps then only names what is missing.
 #
 # Two kinds of build directory:
 #   $(RELEASE_BUILD)  the program as users build it (run, build, install, uninstall; package
@@ -13,14 +14,16 @@
 BUILD         ?= build
 ASAN_BUILD    ?= build-asan
 RELEASE_BUILD ?= build-release
+RELEASE_BUILDS := $(RELEASE_BUILD) $(RELEASE_BUILD)-arm64
 JOBS          ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS   ?=
 PREFIX        ?= /usr/local
 # The package's maintainer in one `make package MAINTAINER="Name <address>"`; never kept.
 MAINTAINER    ?=
 export MAINTAINER NO_INSTALL_DEPS
-# The version of the sources, for make dist and make orig.
-VERSION       := $(shell sed -n 's/^project.jdconvert VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+# The version that names this tree's tarballs and zip (scripts/version says what makes a tree
+# the release); asked only by the targets that name them.
+TREE_VERSION   = $(shell scripts/version --tree)
 
 # The Debian architecture the program is built for: `make build ARCH=arm64` and
 # `make package ARCH=arm64` cross-build for 64-bit ARM, in $(RELEASE_BUILD)-arm64.
@@ -43,7 +46,7 @@ endif
 .PHONY: all help run build install uninstall package dist orig test configure-tests build-tests \
         build-asan arm64 bench fuzz fuzz-long coverage differential exhaustive clean lint \
         lint-format lint-tidy lint-layers lint-guide tsan stress stress-terminal windows \
-        windows-build windows-dist
+        windows-configure windows-build windows-dist
 
 all: build
 
@@ -56,8 +59,9 @@ help:
 	@echo '                  jdconvert_<version>-<revision>_<arch>.deb and its -dbgsym package'
 	@echo '                  (MAINTAINER="Name <address>" names its maintainer in that one build)'
 	@echo '                  (ARCH=arm64: cross-built for 64-bit ARM, in build-release-arm64/)'
-	@echo 'make dist         the release tarball jdconvert-$(VERSION).tar.gz of the last commit'
-	@echo 'make orig         the same bytes as ../jdconvert_$(VERSION).orig.tar.gz, for dpkg-buildpackage'
+	@echo 'make dist         the tarball jdconvert-<version>.tar.gz of the last commit: <version> is'
+	@echo '                  VERSION at its release commit, <version>+git<date>.<commit> after it'
+	@echo 'make orig         the same bytes as ../jdconvert_<version>.orig.tar.gz, for dpkg-buildpackage'
 	@echo 'make test         build everything and run every test, plain and under ASan/UBSan'
 	@echo 'make tsan         the unit and end-to-end tests under ThreadSanitizer'
 	@echo 'make stress       randomized runs of the real program'"'"'s endings, for STRESS_SECONDS'
@@ -67,7 +71,8 @@ help:
 	@echo 'make arm64        cross-build everything for 64-bit ARM and run every test under qemu-user'
 	@echo 'make windows      cross-build everything for 64-bit Windows (mingw-w64, in $(WINDOWS_BUILD)/)'
 	@echo '                  and run every test under wine, in a wine prefix inside that folder'
-	@echo 'make windows-dist the zip of jdconvert.exe, its manual pages and licence, in $(WINDOWS_BUILD)/'
+	@echo 'make windows-dist the zip of jdconvert.exe with its README for Windows, licence and manual'
+	@echo '                  pages as HTML, in $(WINDOWS_BUILD)/ (only the program is built)'
 	@echo 'make lint         clang-format, clang-tidy, the layer check (scripts/check-layers) and'
 	@echo '                  the paths of docs/architecture.md (scripts/check-guide)'
 	@echo 'make fuzz         each fuzz target for FUZZ_SECONDS seconds (default 60)'
@@ -76,7 +81,18 @@ help:
 	@echo 'make bench        benchmark figures'
 	@echo 'make differential the number conversions against references, DIFFERENTIAL_CASES cases'
 	@echo 'make exhaustive   every finite single-precision number read back'
-	@echo 'make clean        remove the build directories'
+	@echo 'make clean        remove every build directory the targets make'
+	@echo
+	@echo 'Steps of the targets above, for running one alone:'
+	@echo 'make all          the same as make build'
+	@echo 'make configure-tests, make build-tests   configure, and build, $(BUILD)/ with the tests'
+	@echo 'make build-asan   build $(ASAN_BUILD)/, the tests under AddressSanitizer and UBSan'
+	@echo 'make lint-format, make lint-tidy, make lint-layers, make lint-guide   each check of make lint'
+	@echo 'make windows-configure, make windows-build   configure, and build, $(WINDOWS_BUILD)/'
+	@echo
+	@echo 'Each target installs the Debian packages it needs, as root, after naming them and the'
+	@echo 'installed packages apt updates for them; INSTALL_DEPS_UPGRADE=0 refuses those updates'
+	@echo '(nothing is then installed), and NO_INSTALL_DEPS=1 installs nothing at all.'
 
 # --- The program, as users build it -------------------------------------------------------
 
@@ -115,13 +131,14 @@ package:
 	JOBS=$(JOBS) scripts/package $(RELEASE_BUILD) $(ARCH)
 
 # The release tarball: every file of the last commit, under jdconvert-<version>/, dated by that
-# commit, so that the same commit gives the same bytes. Uncommitted changes are not in it.
+# commit, so that the same commit gives the same name and bytes. Uncommitted changes are not
+# in it.
 dist:
-	scripts/dist jdconvert-$(VERSION).tar.gz
+	scripts/dist .
 
 # The release tarball where dpkg-buildpackage looks for it (debian/README.source).
 orig:
-	scripts/dist ../jdconvert_$(VERSION).orig.tar.gz
+	scripts/dist --orig ..
 
 # --- The project's own builds ---------------------------------------------------------------
 
@@ -177,13 +194,15 @@ tsan:
 # differential check in $(BUILD) are what the Windows program's bytes are compared with.
 WINDOWS_BUILD     ?= build-windows
 WINDOWS_TOOLCHAIN  = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-WINDOWS_ZIP        = $(WINDOWS_BUILD)/jdconvert-$(VERSION)-windows-x86_64.zip
+WINDOWS_ZIP        = $(WINDOWS_BUILD)/jdconvert-$(TREE_VERSION)-windows-x86_64.zip
 
-windows-build:
+windows-configure:
 	@scripts/install-deps windows
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DJDCONVERT_WERROR=ON -DJDCONVERT_TESTS=ON -DJDCONVERT_NATIVE_BUILD=$(abspath $(BUILD)) \
 	  $(CMAKE_FLAGS) >/dev/null
+
+windows-build: windows-configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows: configure-tests
@@ -193,11 +212,14 @@ windows: configure-tests
 	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix wineserver -k 2>/dev/null; \
 	  cd $(CURDIR) && scripts/skipped-tests $(WINDOWS_BUILD) && exit $$status
 
-windows-dist: windows-build
+# Only what goes into the zip: jdconvert.exe, its README for Windows, licence and manual pages.
+windows-dist: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target jdconvert
 	scripts/windows-dist $(WINDOWS_BUILD) $(WINDOWS_ZIP)
 
 # Many runs of the real program ended from outside at a random moment, each checked against
-# the invariants of an ending; STRESS_SEED replays one run, or a whole campaign.
+# the invariants of an ending; STRESS_SEED replays one run, or a whole campaign. Both stress
+# targets (stress, stress-terminal) run for STRESS_SECONDS and take STRESS_SEED.
 STRESS_SECONDS ?= 120
 STRESS_SEED    ?=
 stress: build-tests
@@ -207,6 +229,8 @@ stress: build-tests
 
 # Each fuzz target for FUZZ_SECONDS seconds, in a clang build of its own; fails on any finding.
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD   ?= build-fuzz
+export FUZZ_BUILD
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
@@ -266,8 +290,6 @@ exhaustive: configure-tests
 # console event or a signal at a random moment while typed-ahead answers are edited: every run
 # must end within 5 seconds with its status and leave the terminal's modes as they were. It
 # prints its seed; STRESS_SEED=<a failing run's seed> with STRESS_RUNS=1 runs that run again.
-STRESS_SECONDS ?= 120
-STRESS_SEED    ?=
 STRESS_RUNS    ?=
 stress-terminal: configure-tests
 	cmake --build $(BUILD) -j $(JOBS) --target jdconvert terminal_stress
@@ -327,6 +349,7 @@ bench: $(BENCH_BUILD)/Makefile
 	bench/ratios.sh $(BENCH_BUILD)/jdconvert $(BENCH_BUILD)/bench/c_loop $(BENCH_BUILD)/bench/cpu_time
 	bench/conversions.sh $(BENCH_BUILD)/jdconvert
 
+# Every build directory that a target makes (the tarballs of make dist stay).
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-release-arm64 \
-	  $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILDS) $(BENCH_BUILD) $(ARM64_BUILD) \
+	  $(WINDOWS_BUILD) $(COVERAGE_BUILD) $(FUZZ_BUILD)

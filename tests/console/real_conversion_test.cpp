@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace jd {
 namespace {
@@ -20,7 +21,13 @@ struct Case {
 };
 template <typename T>
 void PrintTo(const Case<T>& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
+  // ctest pads every line of a run to its longest test name, of which this is a part.
+  constexpr std::size_t kShown = 32;
+  const std::string_view text = c.text;
+  if (text.size() <= kShown)
+    *os << '"' << text << '"';
+  else
+    *os << '"' << text.substr(0, kShown) << "...\" (" << text.size() << " characters)";
 }
 using RealCase = Case<double>;
 using SingleCase = Case<float>;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -171,10 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
 // In the user's character set, here ISO-8859-1 made for the test: a typed ì is one character,
 // echoed as its byte and read as its byte. The answer to the repeat question holds 2049 of
 // them, as many bytes as a text may hold: one byte more each and it would be refused.
+// localedef comes with the C library, the sources it builds from with the package locales,
+// which a build chroot may not have.
 TEST(UsersCharacterSet, ALatin1LetterIsEchoedAndReadAsItsByte) {
+  const std::string localedef = find_on_path("localedef");
+  if (localedef.empty()) GTEST_SKIP() << "localedef is not installed (the package libc-bin)";
+  for (const char* source : {"/usr/share/i18n/locales/it_IT", "/usr/share/i18n/charmaps"})
+    if (!std::filesystem::exists(source))
+      GTEST_SKIP() << "no " << source << " for localedef to build ISO-8859-1 from (the package "
+                   << "locales)";
   ScratchDirectory locales;
-  RunResult made = run_tool(required_tool("localedef"), {"-i", "it_IT", "-f", "ISO-8859-1",
-                                                         locales.path + "/it_IT.ISO-8859-1"});
+  RunResult made =
+      run_tool(localedef, {"-i", "it_IT", "-f", "ISO-8859-1", locales.path + "/it_IT.ISO-8859-1"});
   ASSERT_EQ(made.exit_status, 0) << made.out << made.err;
   // The C library's newlocale loses its copy of LOCPATH, which the leak checker of a
   // sanitizer build reports at the end: that one is no leak of the program's.

@@ -86,6 +86,9 @@ class Package : public ::testing::Test {
   static void TearDownTestSuite() { scratch_.reset(); }
 
   void SetUp() override {
+    if (!fs::exists(source_file("debian/control")))
+      GTEST_SKIP() << "no debian/ in these sources (a release tarball): the package is built "
+                      "from a clone";
     ASSERT_FALSE(dpkg_deb_.empty());
     ASSERT_EQ(debs_.size(), 1u) << "no package in " << kFolder << " (the test package_build)";
     ASSERT_FALSE(root_.empty()) << "dpkg-deb -x failed on " << deb_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,12 @@ RunResult make_in_a_clone(const std::string& git, const std::string& clone, cons
                        {"-c", std::string("umask ") + umask + " && exec make " + arguments}, clone);
 }
 
-// The .deb files of a release directory, by name.
-std::vector<std::string> debs_in(const std::string& folder) {
+// The files of a folder whose names end with `ending`, by name.
+std::vector<std::string> files_in(const std::string& folder, const std::string& ending) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == ".deb") names.push_back(entry.path().filename().string());
+    if (entry.path().filename().string().ends_with(ending))
+      names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -62,9 +64,9 @@ TEST(Reproducible, TwoClonesInOtherFoldersPackageTheSameBytes) {
   RunResult two = make_in_a_clone(git, second, "077", "package ARCH=" + kArchitecture);
   ASSERT_EQ(two.exit_status, 0) << two.out << two.err;
 
-  const std::vector<std::string> debs = debs_in(first + kReleaseBuild);
+  const std::vector<std::string> debs = files_in(first + kReleaseBuild, ".deb");
   ASSERT_EQ(debs.size(), 2u) << "the package and its debug symbols";
-  EXPECT_EQ(debs_in(second + kReleaseBuild), debs);
+  EXPECT_EQ(files_in(second + kReleaseBuild, ".deb"), debs);
   for (const std::string& deb : debs) {
     std::string bytes = read_file(first + kReleaseBuild + "/" + deb);
     ASSERT_FALSE(bytes.empty()) << deb;
@@ -83,7 +85,16 @@ TEST(Reproducible, TheReleaseTarballIsTheSameBytesEveryTime) {
   RunResult two = make_in_a_clone(git, second, "077", "dist");
   ASSERT_EQ(two.exit_status, 0) << two.out;
 
-  const std::string tarball = std::string("/jdconvert-") + JDCONVERT_VERSION + ".tar.gz";
+  // Named by the version of the release, or of the release it follows with the commit's date
+  // and hash (tests/scripts/version_test.sh checks which).
+  const std::vector<std::string> named = files_in(first, ".tar.gz");
+  ASSERT_EQ(named.size(), 1u) << one.out;
+  EXPECT_EQ(files_in(second, ".tar.gz"), named);
+  const std::string tarball = "/" + named.front();
+  const std::string version = std::regex_replace(JDCONVERT_VERSION, std::regex(R"(\.)"), R"(\.)");
+  EXPECT_TRUE(std::regex_match(
+      tarball, std::regex("/jdconvert-" + version + R"((\+git[0-9]{8}\.[0-9a-f]{10})?\.tar\.gz)")))
+      << tarball;
   std::string bytes = read_file(first + tarball);
   ASSERT_FALSE(bytes.empty());
   EXPECT_TRUE(bytes == read_file(second + tarball)) << "the two tarballs differ";
@@ -91,9 +102,9 @@ TEST(Reproducible, TheReleaseTarballIsTheSameBytesEveryTime) {
   // which comes with the source package.
   RunResult listed = run_tool(required_tool("tar"), {"-tzf", first + tarball});
   ASSERT_EQ(listed.exit_status, 0) << listed.err;
-  const std::string top = std::string("jdconvert-") + JDCONVERT_VERSION + "/";
-  for (const char* file : {"CMakeLists.txt", "Makefile", "main.cpp", "LICENSE", "NEWS.md",
-                           "man/it/jdconvert.1", "tests/data/number-corpus/LICENSE"})
+  const std::string top = tarball.substr(1, tarball.size() - 1 - 7) + "/";
+  for (const char* file : {"CMakeLists.txt", "VERSION", "Makefile", "main.cpp", "LICENSE",
+                           "NEWS.md", "man/it/jdconvert.1", "tests/data/number-corpus/LICENSE"})
     EXPECT_NE(listed.out.find("\n" + top + file + "\n"), std::string::npos) << file;
   EXPECT_EQ(listed.out.find("\n" + top + "debian/"), std::string::npos) << listed.out;
 }

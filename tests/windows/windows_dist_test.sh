@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows zip of scripts/windows-dist: made twice, a second apart, from other working
-# folders into other folders, it has the same bytes; it holds exactly its six entries, its
-# texts end every line with CR LF, and the program it holds runs (under wine), its traceback
-# still walking its own image.
+# folders into other folders, it has the same bytes; it holds exactly its six entries (the
+# folder, the program, the README for Windows in ASCII, the licence and the two manual pages
+# as HTML in their Windows rendition), its texts end every line with CR LF, and the program
+# it holds runs (under wine), its traceback still walking its own image.
 #
 #   windows_dist_test.sh BUILD_DIR
 #
@@ -12,7 +13,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "$1")
 wine=${JDCONVERT_WINE:-wine}
 export WINEDEBUG=${WINEDEBUG:--all}
-for tool in zip unzip groff x86_64-w64-mingw32-strip "$wine"; do
+for tool in zip unzip mandoc x86_64-w64-mingw32-strip "$wine"; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps windows)"
     exit 77
@@ -21,7 +22,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/first" "$work/second" "$work/unpacked"
-version=$(sed -n 's/^project(jdconvert VERSION \([^ ]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+version=$("$source_dir/scripts/version" --tree)
 name=jdconvert-$version-windows-x86_64
 status=0
 fault() {
@@ -37,15 +38,15 @@ cmp "$zip" "$work/second/$name.zip" || fault "two zips of the same build differ"
 unzip -l "$zip"
 
 expected="$name/
-$name/LICENSE
-$name/README.md
-$name/jdconvert-it.txt
+$name/LICENSE.txt
+$name/README.txt
+$name/jdconvert-it.html
 $name/jdconvert.exe
-$name/jdconvert.txt"
+$name/jdconvert.html"
 [ "$(unzip -Z1 "$zip")" = "$expected" ] || fault "the entries are not, in this order:
 $expected"
 
-for text in LICENSE README.md jdconvert.txt jdconvert-it.txt; do
+for text in LICENSE.txt README.txt jdconvert.html jdconvert-it.html; do
   unzip -p "$zip" "$name/$text" >"$work/$text"
   line_feeds=$(tr -cd '\n' <"$work/$text" | wc -c)
   crlf_ends=$(grep -c $'\r$' "$work/$text" || true)
@@ -53,13 +54,24 @@ for text in LICENSE README.md jdconvert.txt jdconvert-it.txt; do
   [ "$line_feeds" -gt 0 ] && [ "$line_feeds" = "$crlf_ends" ] && [ "$last" = 0d0a ] ||
     fault "$text: $line_feeds line feeds, $crlf_ends of them after a CR"
 done
-grep -q 'giorno giuliano' "$work/jdconvert-it.txt" || fault "jdconvert-it.txt is not the Italian page"
-grep -q '^NAME' "$work/jdconvert.txt" || fault "jdconvert.txt is not the manual page"
+# The README reads alike in every code page of a console; the pages say their character set.
+if LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/README.txt"; then fault "README.txt is not ASCII"; fi
+grep -q 'README for Windows\|^jdconvert for Windows' "$work/README.txt" || fault "README.txt is not the README for Windows"
+for page in jdconvert.html jdconvert-it.html; do
+  grep -q '<meta charset="utf-8"' "$work/$page" || fault "$page does not name its character set"
+  # The Windows rendition: the console's events and statuses, not the signals and ~/.editrc.
+  grep -q '%ERRORLEVEL%' "$work/$page" || fault "$page has not the Windows exit status"
+  for posix in nohup '~/.editrc' 'SIGHUP'; do
+    if grep -qF "$posix" "$work/$page"; then fault "$page speaks of $posix"; fi
+  done
+done
+grep -q 'giorno giuliano' "$work/jdconvert-it.html" || fault "jdconvert-it.html is not the Italian page"
+grep -q 'EXIT STATUS' "$work/jdconvert.html" || fault "jdconvert.html is not the English page"
 
 unzip -q "$zip" -d "$work/unpacked"
 program=$work/unpacked/$name/jdconvert.exe
 shown=$("$wine" "$program" --version)
-[ "$shown" = "jdconvert $version" ] || fault "--version of the zip's program: $shown"
+[ "$shown" = "jdconvert $("$source_dir/scripts/version")" ] || fault "--version of the zip's program: $shown"
 # Through pipes (wine cannot cut a disk file it hands over as a Unix descriptor): the dialogue
 # and its end, the report's first frame in the program's image.
 printf '2007\n1\n21\n18\n30\n0\ns\n' | "$wine" "$program" 2>"$work/err" | cat >"$work/out" || true

@@ -84,7 +84,9 @@ TEST_F(X87FloatingPoint, MaskingSetsTheFiveMasksAndLeavesTheRestAlone) {
 // Elsewhere <cfenv> alone: doubles round to nearest, and no exception traps. A processor that
 // cannot trap (many aarch64 ones, and qemu's) refuses feenableexcept; masking holds all the same.
 TEST_F(FloatingPoint, OtherProcessorsRoundToNearestAndTrapNothing) {
-  if (floating_point_control().has_x87) GTEST_SKIP() << "x87: the tests above";
+  if (floating_point_control().has_x87)
+    GTEST_SKIP() << "for processors without an x87 unit; on x86 the other FloatingPoint tests "
+                    "check the set-up";
   std::fesetround(FE_UPWARD);
   jd::platform::set_double_precision();
   EXPECT_EQ(floating_point_control().rounding, FE_TONEAREST);
