@@ -1,0 +1,94 @@
+#include "console/fixed_field.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace jd {
+namespace {
+
+constexpr int kSignificantDigits = 15;
+constexpr int kFFormWidth = 19;
+constexpr std::uint64_t kAllNines = 999'999'999'999'999;
+
+constexpr std::uint64_t kPowersOfTen[kSignificantDigits + 1] = {
+    1u,
+    10u,
+    100u,
+    1'000u,
+    10'000u,
+    100'000u,
+    1'000'000u,
+    10'000'000u,
+    100'000'000u,
+    1'000'000'000u,
+    10'000'000'000u,
+    100'000'000'000u,
+    1'000'000'000'000u,
+    10'000'000'000'000u,
+    100'000'000'000'000u,
+    1'000'000'000'000'000u,
+};
+
+// The digits of the whole part, 1 to 15 for 1 <= whole < 10^15.
+int whole_digits(std::uint64_t whole) {
+  int digits = 1;
+  while (digits < kSignificantDigits && whole >= kPowersOfTen[digits]) ++digits;
+  return digits;
+}
+
+// a * b in 128 bits, by 32-bit halves: the same on every build, with or without a 128-bit type.
+struct Product {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+Product multiply(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32;
+  const std::uint64_t b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
+  const std::uint64_t low_low = a_low * b_low;
+  const std::uint64_t high_low = a_high * b_low;
+  const std::uint64_t low_high = a_low * b_high;
+  const std::uint64_t middle =
+      (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
+  return {a_high * b_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
+          (middle << 32) | (low_low & 0xFFFFFFFFu)};
+}
+
+}  // namespace
+
+bool format_fixed_field(double value, DoubleField& field) {
+  const bool negative = value < 0;
+  const double magnitude = negative ? -value : value;
+  if (!(magnitude >= 1.0 && magnitude < 1e15)) return false;  // a NaN fails too
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  // magnitude = significand x 2^-shift, 2^52 <= significand < 2^53; below 10^15 < 2^50 the
+  // shift is 3 to 52.
+  const std::uint64_t significand =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - static_cast<int>(bits >> 52);
+  const int integer_digits = whole_digits(static_cast<std::uint64_t>(magnitude));
+  const int decimals = kSignificantDigits - integer_digits;
+  // significand x 10^decimals < 2^53 x 2^47: the 15 digits and the rest that is dropped.
+  const Product scaled = multiply(significand, kPowersOfTen[decimals]);
+  const std::uint64_t digits = (scaled.high << (64 - shift)) | (scaled.low >> shift);
+  if (digits >= kAllNines) return false;
+  const std::uint64_t rest = scaled.low & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const bool up = rest > half || (rest == half && (digits & 1) != 0);
+  std::uint64_t rounded = digits + (up ? 1 : 0);
+
+  char text[kSignificantDigits + 1];  // the digits and the point
+  for (int i = kSignificantDigits; i > integer_digits; --i, rounded /= 10)
+    text[i] = static_cast<char>('0' + rounded % 10);
+  text[integer_digits] = '.';
+  for (int i = integer_digits - 1; i >= 0; --i, rounded /= 10)
+    text[i] = static_cast<char>('0' + rounded % 10);
+
+  field.fill(' ');
+  const int length = kSignificantDigits + 1 + (negative ? 1 : 0);
+  char* at = field.data() + (kFFormWidth - length);
+  if (negative) *at++ = '-';
+  for (char c : text) *at++ = c;
+  return true;
+}
+
+}  // namespace jd
