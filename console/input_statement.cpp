@@ -2,6 +2,7 @@
 
 #include "console/connect_default_input.h"
 #include "console/perform_input_statement.h"
+#include "console/plain_record.h"
 #include "console/read_record.h"
 #include "console/report_io_failure.h"
 #include "console/scan_value.h"
@@ -36,7 +37,9 @@ RuntimeCondition store_complex_part(UnitBlock& unit, const InputItem& item) {
   return kNoCondition;
 }
 
-RuntimeCondition find_and_store(UnitBlock& unit, const InputItem& item) {
+}  // namespace
+
+RuntimeCondition scan_and_store_value(UnitBlock& unit, const InputItem& item) {
   ValueScan& scan = unit.input.scan;
   scan_value(unit, item.kind);
   if (scan.pending != kNoCondition) return scan.pending;
@@ -44,15 +47,14 @@ RuntimeCondition find_and_store(UnitBlock& unit, const InputItem& item) {
   return store_value(scan, item);
 }
 
-}  // namespace
-
 RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item) {
   ValueScan& scan = unit.input.scan;
   scan = ValueScan{};
   if (RuntimeCondition failure = read_record(unit); failure != kNoCondition) return failure;
   if (RuntimeCondition failure = obtain_value_buffer(unit.input); failure != kNoCondition)
     return failure;
-  RuntimeCondition result = find_and_store(unit, item);
+  if (store_plain_record(unit, item)) return kNoCondition;
+  RuntimeCondition result = scan_and_store_value(unit, item);
   scan.pending = result;
   return result;
 }
