@@ -19,7 +19,9 @@ bool failed(OutputContext& context, RuntimeCondition failure, Disposition dispos
 
 void place(OutputContext& context, const OutputItem& item, bool more_follow) {
   UnitBlock& unit = *context.unit;
-  if (failed(context, place_item(unit, item), Disposition::ReleaseStatement)) return;
+  const bool whole_text =
+      !more_follow && item.kind == OutputItem::Kind::Text && place_whole_text(unit, item.text);
+  if (!whole_text && failed(context, place_item(unit, item), Disposition::ReleaseStatement)) return;
   if (more_follow) return;
   RuntimeCondition failure = end_last_record(unit);
   unit.in_use = false;
@@ -30,11 +32,12 @@ void place(OutputContext& context, const OutputItem& item, bool more_follow) {
 
 void write_free_form(OutputContext& context, std::int32_t unit_number, const OutputItem& item,
                      bool more_follow) {
-  if (UnitBlock* held = find_unit(unit_number); held && held->in_use) {
+  UnitBlock* unit = find_unit(unit_number);
+  if (unit != nullptr && unit->in_use) {
     report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
     return;
   }
-  UnitBlock* unit = obtain_unit(unit_number);
+  if (unit == nullptr) unit = obtain_unit(unit_number);
   if (!unit) {
     report_condition(condition::kNoMemory, {unit_number, "unknown"});
     return;

@@ -112,5 +112,50 @@ TEST(OutputPlacement, RecordsNeverHoldMoreThanEightyCharacters) {
   }
 }
 
+// The record's state after a text, for comparing the two roads.
+struct Placed {
+  std::size_t position;
+  int free_positions;
+  bool leading_blank_pending;
+  PreviousItem previous_item;
+  std::string characters;
+  bool operator==(const Placed&) const = default;
+};
+Placed placed(const UnitBlock& unit) {
+  const OutputFields& out = unit.output;
+  return {out.position, out.free_positions, out.leading_blank_pending, out.previous_item,
+          std::string(out.buffer.data() + out.record_start, out.position - out.record_start)};
+}
+
+// The quick road of a statement of one text, against place_text: the same record wherever it
+// takes the text (shorter than the line), nothing placed where it declines.
+TEST(OutputPlacement, WholeTextRecordsAreThoseThatPlaceTextBuilds) {
+  for (std::size_t n = 0; n <= 200; ++n) {
+    const std::string text(n, 'a');
+    for (bool after_an_item : {false, true}) {
+      Pipe quick_pipe, general_pipe;
+      OutputUnit quick(quick_pipe.path()), general(general_pipe.path());
+      begin_record(quick.unit);
+      begin_record(general.unit);
+      if (after_an_item) {
+        ASSERT_EQ(place_double(quick.unit, 1.0), kNoCondition);
+        ASSERT_EQ(place_double(general.unit, 1.0), kNoCondition);
+      }
+      const Placed before = placed(quick.unit);
+      const bool taken = place_whole_text(quick.unit, text);
+      EXPECT_EQ(taken, !after_an_item && n < 80) << n << " after an item: " << after_an_item;
+      if (!taken) {
+        EXPECT_EQ(placed(quick.unit), before) << n;
+        continue;
+      }
+      ASSERT_EQ(place_text(general.unit, text), kNoCondition);
+      EXPECT_EQ(placed(quick.unit), placed(general.unit)) << n;
+      EXPECT_EQ(end_last_record(quick.unit), kNoCondition);
+      EXPECT_EQ(end_last_record(general.unit), kNoCondition);
+      EXPECT_EQ(quick_pipe.drain(), general_pipe.drain()) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jd
