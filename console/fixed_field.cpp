@@ -76,18 +76,14 @@ bool format_fixed_field(double value, DoubleField& field) {
   const bool up = rest > half || (rest == half && (digits & 1) != 0);
   std::uint64_t rounded = digits + (up ? 1 : 0);
 
-  char text[kSignificantDigits + 1];  // the digits and the point
-  for (int i = kSignificantDigits; i > integer_digits; --i, rounded /= 10)
-    text[i] = static_cast<char>('0' + rounded % 10);
-  text[integer_digits] = '.';
-  for (int i = integer_digits - 1; i >= 0; --i, rounded /= 10)
-    text[i] = static_cast<char>('0' + rounded % 10);
-
+  // Right-justified in 19 positions: the digits from the last, the point behind the whole part.
   field.fill(' ');
-  const int length = kSignificantDigits + 1 + (negative ? 1 : 0);
-  char* at = field.data() + (kFFormWidth - length);
-  if (negative) *at++ = '-';
-  for (char c : text) *at++ = c;
+  int at = kFFormWidth - 1;
+  for (int i = 0; i < kSignificantDigits; ++i, rounded /= 10) {
+    if (i == decimals) field[static_cast<std::size_t>(at--)] = '.';
+    field[static_cast<std::size_t>(at--)] = static_cast<char>('0' + rounded % 10);
+  }
+  if (negative) field[static_cast<std::size_t>(at)] = '-';
   return true;
 }
 

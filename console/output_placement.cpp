@@ -65,11 +65,10 @@ RuntimeCondition place_text(UnitBlock& unit, std::string_view text) {
   return kNoCondition;
 }
 
-bool place_whole_text(UnitBlock& unit, std::string_view text) {
+bool begin_text_record(UnitBlock& unit, std::string_view text) {
+  begin_record(unit);
   OutputFields& out = unit.output;
-  if (record_holds_characters(out) || !out.leading_blank_pending ||
-      out.previous_item != PreviousItem::None || text.size() >= free_positions(out))
-    return false;
+  if (text.size() >= free_positions(out)) return false;
   put_leading_blank(out);
   put(out, text.data(), text.size());
   out.previous_item = PreviousItem::Text;

@@ -34,23 +34,29 @@ struct PlainNumber {
 };
 
 bool read_plain_number(std::string_view text, PlainNumber& number) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
-  if (i == text.size() || text[i] < '0' || text[i] > '9') return false;  // a digit leads
-  std::size_t digit_count = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      if (++digit_count > kLongestPlainNumber) return false;
-      number.digits = number.digits * 10 + static_cast<unsigned>(c - '0');
-      if (number.point) ++number.decimals;
-    } else if (c == '.' && !number.point) {
-      number.point = true;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  if (at != end && (*at == '+' || *at == '-')) number.negative = *at++ == '-';
+  // 19 characters at most: the digits cannot overflow 64 bits.
+  const auto length = static_cast<std::size_t>(end - at);
+  if (length > kLongestPlainNumber + 1) return false;
+  if (at == end || static_cast<unsigned char>(*at - '0') > 9) return false;  // a digit leads
+  const char* point = nullptr;
+  for (; at != end; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at - '0');
+    if (digit <= 9) {
+      number.digits = number.digits * 10 + digit;
+    } else if (*at == '.' && point == nullptr) {
+      point = at;
     } else {
       return false;
     }
   }
-  return true;
+  if (point != nullptr) {
+    number.point = true;
+    number.decimals = static_cast<int>(end - point - 1);
+  }
+  return length - (number.point ? 1 : 0) <= kLongestPlainNumber;
 }
 
 bool store_integer(const PlainNumber& number, std::int32_t& out) {

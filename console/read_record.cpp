@@ -90,8 +90,9 @@ const char* find_line_feed(const char* bytes, std::size_t count) {
   return static_cast<const char*>(std::memchr(bytes, kLineFeed, count));
 }
 
-// Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
-RuntimeCondition read_line(UnitBlock& unit) {
+// Reads until an LF has arrived; the read-ahead (which holds none) starts the record. Kept
+// out of line: most records come from the read-ahead, and their road carries none of this.
+[[gnu::noinline]] RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
   // The reading mode follows the descriptor: the standard input (FOR_READ=CONIN$ included)
   // is read a byte at a time unless it is a terminal, so nothing beyond the record is taken.

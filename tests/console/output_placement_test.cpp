@@ -127,25 +127,26 @@ Placed placed(const UnitBlock& unit) {
           std::string(out.buffer.data() + out.record_start, out.position - out.record_start)};
 }
 
-// The quick road of a statement of one text, against place_text: the same record wherever it
-// takes the text (shorter than the line), nothing placed where it declines.
-TEST(OutputPlacement, WholeTextRecordsAreThoseThatPlaceTextBuilds) {
+// The quick road of a statement of one text, against begin_record and place_text: the same
+// record wherever it takes the text (shorter than the line), only a new record where it
+// declines; whatever the unit's record held before.
+TEST(OutputPlacement, TextRecordsAreThoseThatPlaceTextBuilds) {
   for (std::size_t n = 0; n <= 200; ++n) {
     const std::string text(n, 'a');
-    for (bool after_an_item : {false, true}) {
+    for (bool after_a_statement : {false, true}) {
       Pipe quick_pipe, general_pipe;
       OutputUnit quick(quick_pipe.path()), general(general_pipe.path());
-      begin_record(quick.unit);
-      begin_record(general.unit);
-      if (after_an_item) {
-        ASSERT_EQ(place_double(quick.unit, 1.0), kNoCondition);
-        ASSERT_EQ(place_double(general.unit, 1.0), kNoCondition);
+      for (UnitBlock* unit : {&quick.unit, &general.unit}) {
+        if (!after_a_statement) continue;
+        begin_record(*unit);
+        ASSERT_EQ(place_double(*unit, 1.0), kNoCondition);
+        ASSERT_EQ(end_last_record(*unit), kNoCondition);
       }
-      const Placed before = placed(quick.unit);
-      const bool taken = place_whole_text(quick.unit, text);
-      EXPECT_EQ(taken, !after_an_item && n < 80) << n << " after an item: " << after_an_item;
+      const bool taken = begin_text_record(quick.unit, text);
+      begin_record(general.unit);
+      EXPECT_EQ(taken, n < 80) << n;
       if (!taken) {
-        EXPECT_EQ(placed(quick.unit), before) << n;
+        EXPECT_EQ(placed(quick.unit), placed(general.unit)) << n;
         continue;
       }
       ASSERT_EQ(place_text(general.unit, text), kNoCondition);
