@@ -53,6 +53,33 @@ Product multiply(std::uint64_t a, std::uint64_t b) {
           (middle << 32) | (low_low & 0xFFFFFFFFu)};
 }
 
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596"
+    "979899";
+
+// The `count` decimal digits of `value` (below 10^count) at `into`, two at a time, in the
+// narrower arithmetic when the value allows it.
+template <typename Unsigned>
+void write_digits_of(char* into, int count, Unsigned value) {
+  int i = count;
+  for (; i >= 2; i -= 2, value /= 100) {
+    const char* pair = kDigitPairs + 2 * (value % 100);
+    into[i - 1] = pair[1];
+    into[i - 2] = pair[0];
+  }
+  if (i == 1) into[0] = static_cast<char>('0' + value);
+}
+
+void write_digits(char* into, int count, std::uint64_t value) {
+  if (value <= 0xFFFFFFFFu) {
+    write_digits_of(into, count, static_cast<std::uint32_t>(value));
+  } else {
+    write_digits_of(into, count, value);
+  }
+}
+
 }  // namespace
 
 bool format_fixed_field(double value, DoubleField& field) {
@@ -76,14 +103,13 @@ bool format_fixed_field(double value, DoubleField& field) {
   const bool up = rest > half || (rest == half && (digits & 1) != 0);
   std::uint64_t rounded = digits + (up ? 1 : 0);
 
-  // Right-justified in 19 positions: the digits from the last, the point behind the whole part.
+  // Right-justified in 19 positions: the whole part, the point and the decimals.
   field.fill(' ');
-  int at = kFFormWidth - 1;
-  for (int i = 0; i < kSignificantDigits; ++i, rounded /= 10) {
-    if (i == decimals) field[static_cast<std::size_t>(at--)] = '.';
-    field[static_cast<std::size_t>(at--)] = static_cast<char>('0' + rounded % 10);
-  }
-  if (negative) field[static_cast<std::size_t>(at)] = '-';
+  char* const point = field.data() + (kFFormWidth - 1 - decimals);
+  *point = '.';
+  write_digits(point + 1, decimals, rounded % kPowersOfTen[decimals]);
+  write_digits(point - integer_digits, integer_digits, rounded / kPowersOfTen[decimals]);
+  if (negative) point[-integer_digits - 1] = '-';
   return true;
 }
 

@@ -51,8 +51,10 @@ RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item)
   ValueScan& scan = unit.input.scan;
   scan = ValueScan{};
   if (RuntimeCondition failure = read_record(unit); failure != kNoCondition) return failure;
-  if (RuntimeCondition failure = obtain_value_buffer(unit.input); failure != kNoCondition)
-    return failure;
+  if (unit.input.value_buffer == nullptr) {  // the unit's first statement
+    if (RuntimeCondition failure = obtain_value_buffer(unit.input); failure != kNoCondition)
+      return failure;
+  }
   if (store_plain_record(unit, item)) return kNoCondition;
   RuntimeCondition result = scan_and_store_value(unit, item);
   scan.pending = result;
@@ -60,7 +62,8 @@ RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item)
 }
 
 void read_free_form(InputContext& context, std::int32_t unit_number, const InputItem& item) {
-  UnitBlock* unit = obtain_unit(unit_number);
+  UnitBlock* unit = find_unit(unit_number);
+  if (unit == nullptr) unit = obtain_unit(unit_number);
   if (unit == nullptr) {
     report_condition(condition::kNoMemory, {unit_number, "unknown"});
     return;
