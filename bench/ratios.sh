@@ -100,6 +100,32 @@ if command -v valgrind > /dev/null; then
   printf '%-52s %10d %10d %7.3f\n' "start-up + 1 conversion" "$c" "$p" "$(echo "$p / $c" | bc -l)"
 fi
 
+# The steps of a start-up with one conversion, in instructions: what the whole run costs, what
+# main costs (the rest is the loader's and the C library's start), and the run-time's steps
+# inside main, by the functions that do them (the program's symbols are needed).
+if command -v valgrind > /dev/null && command -v callgrind_annotate > /dev/null; then
+  FOR_READ=$work/one.answers FORT_BUFFERED=yes valgrind --tool=callgrind \
+    --callgrind-out-file="$work/one.callgrind" "$program" < /dev/null > /dev/null 2>&1
+  callgrind_annotate --inclusive=yes --threshold=100 "$work/one.callgrind" 2> /dev/null \
+    > "$work/one.steps"
+  step() {  # label, the function's name as callgrind_annotate shows it
+    local figure
+    figure=$(grep -F -- "$2" "$work/one.steps" | head -n 1 | awk '{ gsub(",", "", $1); print $1 }')
+    printf '%-52s %10s\n' "$1" "${figure:-0}"
+  }
+  printf '\n%-52s %10s\n' "start-up + 1 conversion, steps (instructions)" "program"
+  step "the whole run" "PROGRAM TOTALS"
+  step "main (the rest: the loader and the C library's start)" "???:main "
+  step "  the run-time's initialisation" "jd::initialise_run_time()"
+  step "  the console events' thread started" "jd::platform::register_console_event_handler"
+  step "  the stack walk prepared" "jd::platform::prepare_stack_walk()"
+  step "  environment lookups, all of them" "jd::platform::environment_text("
+  step "  the dialogue" "jd::JDCONVERT()"
+  step "  the input unit connected" "jd::connect_default_input("
+  step "  the output unit connected" "jd::connect_default_output("
+  step "  the units closed" "jd::close_all_units()"
+fi
+
 # Peak memory (the resident set's largest size), the median of a few runs of one conversion.
 if [ -x /usr/bin/time ]; then
   peak() {
