@@ -8,7 +8,6 @@
 #include "console/scan_value.h"
 #include "console/store_value.h"
 #include "console/unit_table.h"
-#include "runtime/report_condition.h"
 
 namespace jd {
 namespace {
@@ -65,11 +64,11 @@ void read_free_form(InputContext& context, std::int32_t unit_number, const Input
   UnitBlock* unit = find_unit(unit_number);
   if (unit == nullptr) unit = obtain_unit(unit_number);
   if (unit == nullptr) {
-    report_condition(condition::kNoMemory, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kNoMemory, unit_number);
     return;
   }
   if (unit->in_use) {
-    report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kRecursiveIo, unit_number);
     return;
   }
   unit->in_use = true;

@@ -5,7 +5,6 @@
 #include "console/output_record.h"
 #include "console/report_io_failure.h"
 #include "console/unit_table.h"
-#include "runtime/report_condition.h"
 
 namespace jd {
 namespace {
@@ -36,12 +35,12 @@ void write_free_form(OutputContext& context, std::int32_t unit_number, const Out
                      bool more_follow) {
   UnitBlock* unit = find_unit(unit_number);
   if (unit != nullptr && unit->in_use) {
-    report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kRecursiveIo, unit_number);
     return;
   }
   if (unit == nullptr) unit = obtain_unit(unit_number);
   if (!unit) {
-    report_condition(condition::kNoMemory, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kNoMemory, unit_number);
     return;
   }
   context.unit = unit;
