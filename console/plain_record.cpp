@@ -80,9 +80,10 @@ bool rounds_to_nearest(const PlainNumber& number) {
   return number.decimals == 0 || std::fegetround() == FE_TONEAREST;
 }
 
+// The magnitude is 0 exactly when the digits are: +0 for any zero.
 template <typename T>
 T with_sign(const PlainNumber& number, T magnitude) {
-  return number.negative && magnitude != 0 ? -magnitude : magnitude;  // +0 for any zero
+  return number.negative && number.digits != 0 ? -magnitude : magnitude;
 }
 
 bool store_single(const PlainNumber& number, float& out) {
