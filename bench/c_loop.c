@@ -1,9 +1,12 @@
-/* The yardstick of the whole-program figures: the same conversation as jdconvert, the
-   answers read with scanf and the lines written with printf, nothing more. make bench runs
-   it beside the program on the same answers and prints the program's CPU time as a
-   multiple of this loop's. Built with the program's own flags. */
+/* The yardstick of the whole-program figures: the same conversation as jdconvert for
+   well-formed answers, each answer read as a line with fgets and converted with atoi,
+   strtof or strtod, each line written with printf; no free-form syntax, no checks beyond
+   the dialogue's own. make bench runs it beside the program on the same answers and
+   prints the program's CPU time as a multiple of this loop's. Built with the program's
+   own flags. */
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 static const char *const kBanner[] = {
     "Questo programma chiede la data e l'ora    ",  "civile e restituisce l'equivalente sotto   ",
@@ -32,27 +35,35 @@ static double julian_day(int year, int month, int day, float hour, float minute,
   return (((day + days) + 1720994.5) + hour / 24.0) + minute / 1440.0 + second / 86400.0;
 }
 
+static char line[256];
+
+/* Writes the prompt and reads the answer's line; 0 at the end of the input. */
+static int answer(const char *prompt) {
+  printf(" %s\r\n", prompt);
+  return fgets(line, sizeof line, stdin) != NULL;
+}
+
 /* Each asks until the answer lies in [low, high]; 0 at the end of the input. */
 static int ask_int(const char *prompt, int *value, int low, int high) {
   do {
-    printf(" %s\r\n", prompt);
-    if (scanf("%d", value) != 1) return 0;
+    if (!answer(prompt)) return 0;
+    *value = atoi(line);
   } while (*value < low || *value > high);
   return 1;
 }
 
 static int ask_float(const char *prompt, float *value, float high) {
   do {
-    printf(" %s\r\n", prompt);
-    if (scanf("%f", value) != 1) return 0;
+    if (!answer(prompt)) return 0;
+    *value = strtof(line, NULL);
   } while (*value < 0.0f || *value > high);
   return 1;
 }
 
 int main(void) {
   for (unsigned i = 0; i < sizeof kBanner / sizeof kBanner[0]; ++i) printf(" %s\r\n", kBanner[i]);
-  char answer = 's';
-  while (answer == 's') {
+  char reply = 's';
+  while (reply == 's') {
     int year, month, day;
     float hour, minute;
     double second;
@@ -62,13 +73,13 @@ int main(void) {
         !ask_float("Minuto? [0-59]", &minute, 59.0f))
       return 24;
     do {
-      printf(" Secondo? [maggiore di 00.000000]\r\n");
-      if (scanf("%lf", &second) != 1) return 24;
+      if (!answer("Secondo? [maggiore di 00.000000]")) return 24;
+      second = strtod(line, NULL);
     } while (second < 0.0);
     printf(" Giorno giuliano numero:%19.8f     \r\n",
            julian_day(year, month, day, hour, minute, second));
-    printf(" Altra conversione?[s/n]\r\n");
-    if (scanf(" %c", &answer) != 1) return 24;
+    if (!answer("Altra conversione?[s/n]")) return 24;
+    reply = line[0];
   }
   printf(" 2007. Corvanel.\r\n");
   return 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "console/fixed_field.h"
+
 namespace jd {
 namespace {
 
@@ -84,6 +86,12 @@ DoubleField e_form(double value) {
 }  // namespace
 
 DoubleField format_double_field(double value) {
+  DoubleField field;
+  if (format_fixed_field(value, field)) return field;
+  return format_double_field_generally(value);
+}
+
+DoubleField format_double_field_generally(double value) {
   if (std::isnan(value)) return left_justified("NaN", 1);
   if (std::isinf(value)) return left_justified(value > 0 ? "Infinity" : "-Infinity", 1);
   if (value == 0.0) return right_justified("0.000000000000000E+000", kDoubleFieldWidth);

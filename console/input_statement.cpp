@@ -2,12 +2,12 @@
 
 #include "console/connect_default_input.h"
 #include "console/perform_input_statement.h"
+#include "console/plain_record.h"
 #include "console/read_record.h"
 #include "console/report_io_failure.h"
 #include "console/scan_value.h"
 #include "console/store_value.h"
 #include "console/unit_table.h"
-#include "runtime/report_condition.h"
 
 namespace jd {
 namespace {
@@ -36,7 +36,9 @@ RuntimeCondition store_complex_part(UnitBlock& unit, const InputItem& item) {
   return kNoCondition;
 }
 
-RuntimeCondition find_and_store(UnitBlock& unit, const InputItem& item) {
+}  // namespace
+
+RuntimeCondition scan_and_store_value(UnitBlock& unit, const InputItem& item) {
   ValueScan& scan = unit.input.scan;
   scan_value(unit, item.kind);
   if (scan.pending != kNoCondition) return scan.pending;
@@ -44,27 +46,29 @@ RuntimeCondition find_and_store(UnitBlock& unit, const InputItem& item) {
   return store_value(scan, item);
 }
 
-}  // namespace
-
 RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item) {
   ValueScan& scan = unit.input.scan;
   scan = ValueScan{};
   if (RuntimeCondition failure = read_record(unit); failure != kNoCondition) return failure;
-  if (RuntimeCondition failure = obtain_value_buffer(unit.input); failure != kNoCondition)
-    return failure;
-  RuntimeCondition result = find_and_store(unit, item);
+  if (unit.input.value_buffer == nullptr) {  // the unit's first statement
+    if (RuntimeCondition failure = obtain_value_buffer(unit.input); failure != kNoCondition)
+      return failure;
+  }
+  if (store_plain_record(unit, item)) return kNoCondition;
+  RuntimeCondition result = scan_and_store_value(unit, item);
   scan.pending = result;
   return result;
 }
 
 void read_free_form(InputContext& context, std::int32_t unit_number, const InputItem& item) {
-  UnitBlock* unit = obtain_unit(unit_number);
+  UnitBlock* unit = find_unit(unit_number);
+  if (unit == nullptr) unit = obtain_unit(unit_number);
   if (unit == nullptr) {
-    report_condition(condition::kNoMemory, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kNoMemory, unit_number);
     return;
   }
   if (unit->in_use) {
-    report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kRecursiveIo, unit_number);
     return;
   }
   unit->in_use = true;

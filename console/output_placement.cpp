@@ -1,7 +1,7 @@
 #include "console/output_placement.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "console/double_field.h"
 #include "console/output_record.h"
@@ -16,7 +16,7 @@ std::size_t free_positions(const OutputFields& out) {
 bool record_holds_characters(const OutputFields& out) { return out.position > out.record_start; }
 
 void put(OutputFields& out, const char* bytes, std::size_t n) {
-  std::copy_n(bytes, n, out.buffer.begin() + static_cast<std::ptrdiff_t>(out.position));
+  if (n > 0) std::memcpy(out.buffer.data() + out.position, bytes, n);
   out.position += n;
   out.free_positions -= static_cast<int>(n);
 }
@@ -63,6 +63,16 @@ RuntimeCondition place_text(UnitBlock& unit, std::string_view text) {
   put(out, text.data(), text.size());
   out.previous_item = PreviousItem::Text;
   return kNoCondition;
+}
+
+bool begin_text_record(UnitBlock& unit, std::string_view text) {
+  begin_record(unit);
+  OutputFields& out = unit.output;
+  if (text.size() >= free_positions(out)) return false;
+  put_leading_blank(out);
+  put(out, text.data(), text.size());
+  out.previous_item = PreviousItem::Text;
+  return true;
 }
 
 RuntimeCondition place_double(UnitBlock& unit, double value) {

@@ -18,6 +18,12 @@ RuntimeCondition place_text(UnitBlock& unit, std::string_view text);
 RuntimeCondition place_double(UnitBlock& unit, double value);
 RuntimeCondition place_item(UnitBlock& unit, const OutputItem& item);
 
+// The quick road of a statement of one text: a new record begun and, when the text is
+// shorter than the line, the text put straight in behind its leading blank, leaving the
+// record as begin_record and place_text would; true. False for a longer text, with the
+// record begun and nothing placed.
+bool begin_text_record(UnitBlock& unit, std::string_view text);
+
 // The statement's last record: a record that holds nothing gets its leading blank, then ends.
 RuntimeCondition end_last_record(UnitBlock& unit);
 

@@ -45,7 +45,11 @@ RuntimeCondition end_record(UnitBlock& unit) {
         write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
     out.record_start = out.position = 0;
   } else {
-    out.collected_length = out.record_start = out.position;
+    // The record is published with a release store: its bytes are in the buffer before the
+    // ending can see the length that takes them in. The holder's exchange before every write
+    // of the collected records orders the rest.
+    out.record_start = out.position;
+    out.collected_length.store(out.position, std::memory_order_release);
     // The record stays while more than two of the longest records, CR LF included (268
     // bytes), fit behind the end of its characters.
     const std::size_t room_after = out.buffer.size() - end_of_characters;

@@ -2,9 +2,9 @@
 
 #include "console/connect_default_output.h"
 #include "console/output_placement.h"
+#include "console/output_record.h"
 #include "console/report_io_failure.h"
 #include "console/unit_table.h"
-#include "runtime/report_condition.h"
 
 namespace jd {
 namespace {
@@ -17,26 +17,30 @@ bool failed(OutputContext& context, RuntimeCondition failure, Disposition dispos
   return true;
 }
 
+void end_statement(OutputContext& context, RuntimeCondition failure) {
+  context.unit->in_use = false;
+  failed(context, failure, Disposition::ReleaseStatement);
+}
+
 void place(OutputContext& context, const OutputItem& item, bool more_follow) {
   UnitBlock& unit = *context.unit;
   if (failed(context, place_item(unit, item), Disposition::ReleaseStatement)) return;
   if (more_follow) return;
-  RuntimeCondition failure = end_last_record(unit);
-  unit.in_use = false;
-  failed(context, failure, Disposition::ReleaseStatement);
+  end_statement(context, end_last_record(unit));
 }
 
 }  // namespace
 
 void write_free_form(OutputContext& context, std::int32_t unit_number, const OutputItem& item,
                      bool more_follow) {
-  if (UnitBlock* held = find_unit(unit_number); held && held->in_use) {
-    report_condition(condition::kRecursiveIo, {unit_number, "unknown"});
+  UnitBlock* unit = find_unit(unit_number);
+  if (unit != nullptr && unit->in_use) {
+    report_failure_without_unit(condition::kRecursiveIo, unit_number);
     return;
   }
-  UnitBlock* unit = obtain_unit(unit_number);
+  if (unit == nullptr) unit = obtain_unit(unit_number);
   if (!unit) {
-    report_condition(condition::kNoMemory, {unit_number, "unknown"});
+    report_failure_without_unit(condition::kNoMemory, unit_number);
     return;
   }
   context.unit = unit;
@@ -47,6 +51,11 @@ void write_free_form(OutputContext& context, std::int32_t unit_number, const Out
   if (unit->read_only &&
       failed(context, condition::kWriteToReadOnly, Disposition::ReleaseStatement))
     return;
+  // A statement of one text that fits the line has its record ready at once.
+  if (!more_follow && item.kind == OutputItem::Kind::Text && begin_text_record(*unit, item.text)) {
+    end_statement(context, end_record(*unit));
+    return;
+  }
   begin_record(*unit);
   place(context, item, more_follow);
 }

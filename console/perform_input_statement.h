@@ -13,4 +13,9 @@ namespace jd {
 // into the item. Gives back the condition that the statement raises, or none.
 RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item);
 
+// The general road alone: the scanner finds the value from the current position on (reading
+// further records as needed) and it is stored into the item. The quick road's tests hold it
+// to these results.
+RuntimeCondition scan_and_store_value(UnitBlock& unit, const InputItem& item);
+
 }  // namespace jd

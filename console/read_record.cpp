@@ -48,15 +48,30 @@ void end_record_at(InputFields& in, std::size_t end, std::size_t filled) {
   in.read_ahead_count = filled - next;
 }
 
+// The first LF among `count` bytes, or nullptr. An answer is a few bytes long: its LF is
+// looked for in place first, the rest of a long read-ahead with memchr.
+const char* first_line_feed(const char* bytes, std::size_t count) {
+  constexpr std::size_t kLookedAtInPlace = 16;
+  const std::size_t in_place = count < kLookedAtInPlace ? count : kLookedAtInPlace;
+  for (std::size_t i = 0; i < in_place; ++i)
+    if (bytes[i] == kLineFeed) return bytes + i;
+  if (count == in_place) return nullptr;
+  return static_cast<const char*>(std::memchr(bytes + in_place, kLineFeed, count - in_place));
+}
+
 bool take_record_from_read_ahead(InputFields& in) {
   const char* start = in.record.data() + in.read_ahead_start;
-  const void* lf = std::memchr(start, kLineFeed, in.read_ahead_count);
+  const char* lf = first_line_feed(start, in.read_ahead_count.load(std::memory_order_relaxed));
   if (lf == nullptr) return false;
-  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+  std::size_t length = static_cast<std::size_t>(lf - start);
   in.record_start = in.read_ahead_start;
   in.record_end = in.record_start + length;
   in.read_ahead_start += length + 1;
-  in.read_ahead_count -= length + 1;
+  // Only this thread changes the count; the ending beside it reads it. A release store is
+  // what it needs: a read-modify-write with a full barrier at every record buys nothing, and
+  // the count is stored with one again before the next read from the handle.
+  in.read_ahead_count.store(in.read_ahead_count.load(std::memory_order_relaxed) - (length + 1),
+                            std::memory_order_release);
   return true;
 }
 
@@ -90,8 +105,9 @@ const char* find_line_feed(const char* bytes, std::size_t count) {
   return static_cast<const char*>(std::memchr(bytes, kLineFeed, count));
 }
 
-// Reads until an LF has arrived; the read-ahead (which holds none) starts the record.
-RuntimeCondition read_line(UnitBlock& unit) {
+// Reads until an LF has arrived; the read-ahead (which holds none) starts the record. Kept
+// out of line: most records come from the read-ahead, and their road carries none of this.
+[[gnu::noinline]] RuntimeCondition read_line(UnitBlock& unit) {
   InputFields& in = unit.input;
   // The reading mode follows the descriptor: the standard input (FOR_READ=CONIN$ included)
   // is read a byte at a time unless it is a terminal, so nothing beyond the record is taken.

@@ -62,16 +62,9 @@ UnitBlock* next_unit(const UnitBlock* after, Included included, bool with_other_
   return next;
 }
 
-}  // namespace
-
-UnitBlock* find_unit(std::int32_t number) {
-  if (std::atomic<UnitBlock*>* slot = default_unit_slot(number)) return slot->load();
-  auto it = other_units().find(number);
-  return it == other_units().end() ? nullptr : it->second.get();
-}
-
-UnitBlock* obtain_unit(std::int32_t number) {
-  if (UnitBlock* unit = find_unit(number)) return unit;
+// A unit's first use, once a run for each unit: kept apart so that the lookups of every
+// statement before it carry nothing of its work.
+[[gnu::noinline]] UnitBlock* create_unit(std::int32_t number) {
   try {
     auto unit = std::make_unique<UnitBlock>();
     unit->number = number;
@@ -86,6 +79,19 @@ UnitBlock* obtain_unit(std::int32_t number) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+}  // namespace
+
+UnitBlock* find_unit(std::int32_t number) {
+  if (std::atomic<UnitBlock*>* slot = default_unit_slot(number)) return slot->load();
+  auto it = other_units().find(number);
+  return it == other_units().end() ? nullptr : it->second.get();
+}
+
+UnitBlock* obtain_unit(std::int32_t number) {
+  if (UnitBlock* unit = find_unit(number)) return unit;
+  return create_unit(number);
 }
 
 UnitBlock* next_connected_unit(const UnitBlock* after) {

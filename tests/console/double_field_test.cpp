@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "console/fixed_field.h"
+
 namespace jd {
 namespace {
 
@@ -155,6 +157,65 @@ TEST(DoubleField, AgreesWithTheCLibraryAroundEveryPowerOfTen) {
         ASSERT_EQ(field_text(value), expected_field(value)) << decimal << " step " << step;
         ASSERT_EQ(field_text(-value), expected_field(-value)) << decimal << " step " << step;
       }
+    }
+  }
+}
+
+// The quick road of the F form gives the general road's bytes wherever it takes a value, and
+// leaves to the general road what lies outside [1, 10^15) and the runs of 15 nines.
+struct RoadCase {
+  const char* what;
+  double value;
+  bool quick;  // the quick road takes it
+};
+
+TEST(FixedField, TakesWhatItCanDecideAndGivesTheGeneralRoadsBytes) {
+  const RoadCase cases[] = {
+      {"1", 1.0, true},
+      {"largest below 1", std::nextafter(1.0, 0.0), false},
+      {"smallest above 1", std::nextafter(1.0, 2.0), true},
+      {"a Julian Day", 2454121.8333333335, true},
+      {"a tie to even, down", 123456789012344.5, true},
+      {"a tie to even, up", 123456789012345.5, true},
+      {"a carry through the 14 decimals", 1.999999999999995, true},
+      {"a carry into the whole part", 9.9999999999999893, true},
+      {"15 nines", 999999999999999.0, false},
+      {"15 nines then 4", 999999999999999.4, false},
+      {"9.99999999999999 then 5", 9.999999999999995, false},
+      {"largest below 10^15", std::nextafter(1e15, 0.0), false},
+      {"10^15", 1e15, false},
+      {"2^52", 4503599627370496.0, false},
+      {"2^49 + 0.5", 562949953421312.5, true},
+      {"0.5", 0.5, false},
+      {"0", 0.0, false},
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), false},
+      {"infinity", std::numeric_limits<double>::infinity(), false},
+  };
+  for (const RoadCase& c : cases) {
+    for (double value : {c.value, -c.value}) {
+      DoubleField quick;
+      quick.fill('#');
+      const bool taken = format_fixed_field(value, quick);
+      EXPECT_EQ(taken, c.quick) << c.what << " " << value;
+      if (taken) {
+        EXPECT_EQ(quick, format_double_field_generally(value)) << c.what << " " << value;
+      } else {
+        EXPECT_EQ(std::string(quick.begin(), quick.end()), std::string(24, '#')) << c.what;
+      }
+      EXPECT_EQ(format_double_field(value), format_double_field_generally(value)) << c.what;
+    }
+  }
+}
+
+TEST(FixedField, AgreesWithTheGeneralRoadOnRandomMagnitudes) {
+  std::mt19937_64 random(20070131);
+  for (int i = 0; i < 200000; ++i) {
+    const int whole_digits = 1 + static_cast<int>(random() % 15);
+    const double value = (1.0 + std::ldexp(static_cast<double>(random() >> 11), -53) * 9.0) *
+                         std::pow(10.0, whole_digits - 1);
+    DoubleField quick;
+    if (format_fixed_field(value, quick)) {
+      ASSERT_EQ(quick, format_double_field_generally(value)) << std::hexfloat << value;
     }
   }
 }

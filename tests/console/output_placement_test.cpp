@@ -112,5 +112,51 @@ TEST(OutputPlacement, RecordsNeverHoldMoreThanEightyCharacters) {
   }
 }
 
+// The record's state after a text, for comparing the two roads.
+struct Placed {
+  std::size_t position;
+  int free_positions;
+  bool leading_blank_pending;
+  PreviousItem previous_item;
+  std::string characters;
+  bool operator==(const Placed&) const = default;
+};
+Placed placed(const UnitBlock& unit) {
+  const OutputFields& out = unit.output;
+  return {out.position, out.free_positions, out.leading_blank_pending, out.previous_item,
+          std::string(out.buffer.data() + out.record_start, out.position - out.record_start)};
+}
+
+// The quick road of a statement of one text, against begin_record and place_text: the same
+// record wherever it takes the text (shorter than the line), only a new record where it
+// declines; whatever the unit's record held before.
+TEST(OutputPlacement, TextRecordsAreThoseThatPlaceTextBuilds) {
+  for (std::size_t n = 0; n <= 200; ++n) {
+    const std::string text(n, 'a');
+    for (bool after_a_statement : {false, true}) {
+      Pipe quick_pipe, general_pipe;
+      OutputUnit quick(quick_pipe.path()), general(general_pipe.path());
+      for (UnitBlock* unit : {&quick.unit, &general.unit}) {
+        if (!after_a_statement) continue;
+        begin_record(*unit);
+        ASSERT_EQ(place_double(*unit, 1.0), kNoCondition);
+        ASSERT_EQ(end_last_record(*unit), kNoCondition);
+      }
+      const bool taken = begin_text_record(quick.unit, text);
+      begin_record(general.unit);
+      EXPECT_EQ(taken, n < 80) << n;
+      if (!taken) {
+        EXPECT_EQ(placed(quick.unit), placed(general.unit)) << n;
+        continue;
+      }
+      ASSERT_EQ(place_text(general.unit, text), kNoCondition);
+      EXPECT_EQ(placed(quick.unit), placed(general.unit)) << n;
+      EXPECT_EQ(end_last_record(quick.unit), kNoCondition);
+      EXPECT_EQ(end_last_record(general.unit), kNoCondition);
+      EXPECT_EQ(quick_pipe.drain(), general_pipe.drain()) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jd

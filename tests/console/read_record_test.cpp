@@ -110,6 +110,21 @@ TEST(ReadRecord, LinesThatOneReadDeliveredServeTheFollowingRecords) {
   test::close_handle(writer);
 }
 
+// Short records' line ends are looked for in place, longer ones' further on with memchr:
+// every length around that boundary comes out whole from one buffer's read-ahead.
+TEST(ReadRecord, RecordsOfEveryLengthComeFromTheReadAhead) {
+  std::string bytes;
+  for (std::size_t n = 0; n <= 40; ++n)
+    bytes += std::string(n, static_cast<char>('a' + n % 26)) + "\n";
+  InputUnit in(test::file_holding(bytes + "end"));
+  for (std::size_t n = 0; n <= 40; ++n) {
+    ASSERT_EQ(read_record(in.unit), kNoCondition) << n;
+    EXPECT_EQ(in.record(), std::string(n, static_cast<char>('a' + n % 26))) << n;
+  }
+  ASSERT_EQ(read_record(in.unit), kNoCondition);
+  EXPECT_EQ(in.record(), "end");
+}
+
 TEST(ReadRecord, RedirectedStandardInputIsReadOneByteAtATimeAndNoFurther) {
   InputUnit in(test::file_holding("12\r\n34\r\n"), test::kOnStandardInput);
   ASSERT_EQ(read_record(in.unit), kNoCondition);

@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "console/double_field.h"
+#include "console/fixed_field.h"
 #include "console/integer_conversion.h"
 #include "console/real_conversion.h"
 #include "platform/processor/floating_point.h"
@@ -32,10 +34,10 @@
 namespace jdcheck {
 namespace {
 
-enum Check { kSingle, kDouble, kField, kInteger, kTruncation, kChecks };
+enum Check { kSingle, kDouble, kField, kInteger, kTruncation, kFieldRoads, kChecks };
 const char* const kCheckNames[kChecks] = {"real conversion, single", "real conversion, double",
-                                          "field of a double", "integer conversion",
-                                          "truncation to 32 bits"};
+                                          "field of a double",       "integer conversion",
+                                          "truncation to 32 bits",   "field, quick road"};
 
 // FNV-1a over the bytes of the answers, in the order they are given.
 class AnswerDigest {
@@ -160,6 +162,59 @@ std::string truncation_difference(double value, AnswerDigest& answers) {
   return hex(value) + ": got " + std::to_string(got) + ", expected " + std::to_string(want);
 }
 
+// The quick road of the field against the general one, where the two are likeliest to part:
+// every power of ten from 1 to 10^15, and every place where the 15 digits' rounding carries
+// through trailing nines, each with the doubles around it on both sides, of both signs.
+class FieldRoads {
+ public:
+  FieldRoads(Tally& tally, DifferenceLog& log) : tally_(tally), log_(log) {}
+
+  void run(std::uint64_t seed) {
+    for (int p = 0; p <= 15; ++p) around(std::pow(10.0, p), 4096);
+    std::mt19937_64 draw(seed);
+    for (int whole = 1; whole <= 15; ++whole) {
+      const double scale = std::pow(10.0, 15 - whole);
+      for (int nines = 1; nines <= 14; ++nines) {
+        const double tail = std::pow(10.0, nines);
+        for (int i = 0; i < 16; ++i) {
+          // A 15-digit number ending in `nines` nines, and the tie behind it.
+          const double head = static_cast<double>(1 + draw() % 99999) * 1e9;
+          double digits = std::fmod(head, 1e15 / tail) * tail + (tail - 1);
+          if (digits < 1e14) digits += 1e14;
+          around((digits + 0.5) / scale, 64);
+        }
+      }
+    }
+  }
+
+ private:
+  void around(double center, int steps) {
+    double below = center, above = center;
+    for (int i = 0; i <= steps; ++i) {
+      for (double value : {below, above, -below, -above}) check(value);
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, INFINITY);
+    }
+  }
+
+  void check(double value) {
+    AsTheProgram program;
+    jd::DoubleField quick;
+    ++tally_.cases[kFieldRoads];
+    if (!jd::format_fixed_field(value, quick)) return;
+    const jd::DoubleField general = jd::format_double_field_generally(value);
+    tally_.answers.add(quick);
+    if (quick == general) return;
+    ++tally_.differences[kFieldRoads];
+    log_.add(kFieldRoads, hex(value) + ": quick \"" + std::string(quick.begin(), quick.end()) +
+                              "\", general \"" + std::string(general.begin(), general.end()) +
+                              "\"");
+  }
+
+  Tally& tally_;
+  DifferenceLog& log_;
+};
+
 // One round checks one number of each kind; the real text is read as a single and as a double.
 void run_rounds(std::uint64_t seed, std::uint64_t rounds, Tally& tally, DifferenceLog& log) {
   NumberSource source(seed);
@@ -203,7 +258,8 @@ int main(int argc, char** argv) {
   const std::uint64_t seed = option(argc, argv, "--seed", 20070131);
   const unsigned threads =
       static_cast<unsigned>(std::max<std::uint64_t>(1, option(argc, argv, "--threads", 1)));
-  const std::uint64_t rounds = (cases + kChecks - 1) / kChecks;
+  // Each round checks one case of every kind but the quick road's, which has cases of its own.
+  const std::uint64_t rounds = (cases + kFieldRoads - 1) / kFieldRoads;
 
   const auto start = std::chrono::steady_clock::now();
   std::vector<Tally> tallies(threads);
@@ -214,7 +270,10 @@ int main(int argc, char** argv) {
     workers.emplace_back(run_rounds, seed * 1000003 + t, share, std::ref(tallies[t]),
                          std::ref(log));
   }
+  Tally roads;  // on this thread, beside the workers
+  FieldRoads(roads, log).run(seed);
   for (std::thread& w : workers) w.join();
+  tallies.push_back(roads);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

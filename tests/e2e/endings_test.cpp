@@ -412,12 +412,16 @@ RunResult run_with_interrupted_setup(RunOptions o) {
   return run_program(o);
 }
 
-// The first real answer's conversion registers an exit function; the fault's ending closes the
-// units.
+// The first real answer that the general conversion takes (an hour written with an exponent;
+// a plain "12" goes the quick road, which holds no static) registers an exit function; the
+// fault's ending closes the units.
 TEST(FaultEnding, ComesInsideTheRegistrationOfAnExitFunction) {
   if (kInterruptedSetupProbe == nullptr) GTEST_SKIP() << kWhyNoProbe;
+  Conversation c;
+  c.date("2000", "1", "1").time("12e0", "0", "0");
+  c.result(field(3, "2451545.00000000", 5)).another("n").closing();
   RunOptions o;
-  o.input = one_conversion().input();
+  o.input = c.input();
   o.environment = {{"FORT_BUFFERED", "yes"}};
   RunResult r = run_with_interrupted_setup(o);
   EXPECT_TRUE(report::is_reports(
@@ -425,7 +429,7 @@ TEST(FaultEnding, ComesInsideTheRegistrationOfAnExitFunction) {
       << r.err;
   EXPECT_EQ(r.exit_status, 157);
   EXPECT_TRUE(r.out.starts_with(shown_before_the_year())) << r.out;
-  EXPECT_TRUE(is_prefix_of(r.out, one_conversion().output()));
+  EXPECT_TRUE(is_prefix_of(r.out, c.output()));
 }
 
 // The first report walks the stack: the unwinder is prepared before any fault can come, so

@@ -69,5 +69,18 @@ TEST(EnvironmentSwitch, NameMatchedWithoutRegardToCase) {
   test::unset_environment(name);
 }
 
+// Variables are passed over on their first letter first: one that differs only there is not
+// the switch, one whose first letter differs only in case is.
+TEST(EnvironmentSwitch, FirstLetterMatchedWithoutRegardToCase) {
+  test::set_environment("kdtest_first_letter", "yes");
+  test::unset_environment("jdtest_first_letter");
+  EXPECT_FALSE(environment_switch("JDTEST_FIRST_LETTER"));
+  test::set_environment("jdtest_first_letter", "yes");
+  EXPECT_TRUE(environment_switch("JDTEST_FIRST_LETTER"));
+  EXPECT_TRUE(environment_switch("jDTEST_FIRST_LETTER"));
+  test::unset_environment("jdtest_first_letter");
+  test::unset_environment("kdtest_first_letter");
+}
+
 }  // namespace
 }  // namespace jd
