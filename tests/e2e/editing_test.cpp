@@ -218,6 +218,54 @@ TEST(InheritedIgnore, SigtermLeavesTheLineAsItWas) {
   EXPECT_TRUE(modes_as_found(session));
 }
 
+#ifdef LATE_MODE_WRITE_PROBE
+constexpr const char* kLateModeWriteProbe = LATE_MODE_WRITE_PROBE;
+#else
+constexpr const char* kLateModeWriteProbe = nullptr;
+#endif
+
+bool file_appears(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Started with SIGCONT ignored (trap '' CONT) or blocked, an event's ending still holds the
+// reading thread before it puts the found modes back: the editor's write of its own modes,
+// which the probe makes come just after that restore, never reaches the terminal.
+TEST(InheritedIgnore, AnIgnoredContinuationStillLetsTheEndingHoldTheEditor) {
+  if (kLateModeWriteProbe == nullptr)
+    GTEST_SKIP() << "the probe is preloaded into the machine's own program only, without the "
+                    "sanitizers' run-time";
+  const struct {
+    const char* what;
+    bool blocked;
+    const char* key;
+    const char* event;
+    int status;
+  } cases[] = {
+      {"ignored, control-C", false, "\x03", "control-C", 0},
+      {"ignored, control-BREAK", false, "\x1c", "control-BREAK", 1},
+      {"blocked, control-C", true, "\x03", "control-C", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string mark = make_temporary_directory() + "/mark";
+    TerminalOptions options =
+        editing_terminal({{"LD_PRELOAD", kLateModeWriteProbe}, {"LATE_MODE_WRITE_MARK", mark}});
+    (c.blocked ? options.blocked_signals : options.ignored_signals) = {SIGCONT};
+    TerminalSession session(options);
+    ASSERT_TRUE(file_appears(mark)) << session.screen();
+    session.type(c.key);
+    RunResult r = session.finish();
+    EXPECT_EQ(r.err, event_report(c.event));
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_TRUE(modes_as_found(session));
+  }
+}
+
 // Every way the run ends after or during an edited line leaves the terminal as found: the
 // signals whose default action ends the process still end it by that signal, with no report.
 struct EndingCase {
