@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/dialogue_transcript.h"
 #include "e2e/edited_answers.h"
@@ -201,21 +203,27 @@ TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
   EXPECT_TRUE(modes_as_found(session));
 }
 
-// Started with SIGTERM ignored, the signal changes nothing while a line is edited.
-TEST(InheritedIgnore, SigtermLeavesTheLineAsItWas) {
-  TerminalOptions options = editing_terminal();
-  options.ignored_signals = {SIGTERM};
+// `sent` while a line is edited changes nothing: the line goes on, and the interrupt key
+// at the next prompt ends the run as it would have, the terminal as found.
+void expect_line_goes_on_after(const TerminalOptions& options, int sent) {
   TerminalSession session(options);
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "20", from));
   ASSERT_TRUE(session.wait_for("20", 10000, from));
-  kill(session.pid(), SIGTERM);
+  kill(session.pid(), sent);
   session.type("07\r");
   ASSERT_TRUE(answer(session, says::kMonth, "\x03", from)) << session.screen();
   RunResult r = session.finish();
   EXPECT_EQ(r.err, event_report("control-C"));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(modes_as_found(session));
+}
+
+// Started with SIGTERM ignored, the signal changes nothing while a line is edited.
+TEST(InheritedIgnore, SigtermLeavesTheLineAsItWas) {
+  TerminalOptions options = editing_terminal();
+  options.ignored_signals = {SIGTERM};
+  expect_line_goes_on_after(options, SIGTERM);
 }
 
 #ifdef LATE_MODE_WRITE_PROBE
@@ -337,6 +345,56 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"sigusr2", {}, "", SIGUSR2, "", -1, SIGUSR2},
         EndingCase{"real_time_signal", {}, "", SIGRTMIN + 3, "", -1, SIGRTMIN + 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// No core file of a run the test ends by a signal lands anywhere.
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    getrlimit(RLIMIT_CORE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &previous_); }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// Every signal whose default action ends the process (those of the C library's table, and
+// every real-time signal it leaves to programs, up to the last) first gives the terminal back
+// while a line is edited, then ends the process by itself. SIGPIPE and SIGXFSZ, which the
+// program ignores so that a write fails instead, change nothing.
+TEST(TerminatingSignals, EachGivesTheTerminalBackAndEndsTheRunByItself) {
+  std::vector<int> ending = {SIGABRT, SIGUSR1,   SIGUSR2, SIGALRM, SIGTERM,
+                             SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+#ifdef SIGSTKFLT
+  ending.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  ending.push_back(SIGPWR);
+#endif
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) ending.push_back(real_time);
+  NoCoreFiles no_core_files;
+  for (int sent : ending) {
+    SCOPED_TRACE("signal " + std::to_string(sent));
+    TerminalSession session(editing_terminal());
+    std::size_t from = 0;
+    ASSERT_TRUE(answer(session, says::kYear, "20", from));
+    ASSERT_TRUE(session.wait_for("20", 10000, from));
+    kill(session.pid(), sent);
+    RunResult r = session.finish();
+    EXPECT_EQ(r.signal, sent);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(modes_as_found(session));
+  }
+  for (int ignored : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE("signal " + std::to_string(ignored));
+    expect_line_goes_on_after(editing_terminal(), ignored);
+  }
+}
 
 bool reaches_state(pid_t pid, char state) {
   for (int i = 0; i < 1000; ++i) {
