@@ -40,9 +40,14 @@ class ShellJob : public ::testing::TestWithParam<Shell> {
     options.stty = [](termios& modes) { modes.c_cc[VSUSP] = 0x1a; };  // control-Z stops
     session_ = std::make_unique<TerminalSession>(options);
     ASSERT_TRUE(session_->wait_for("$ ")) << session_->screen();
+  }
+
+  // The program started as the foreground job, its editor with "20" in the year's line.
+  ::testing::AssertionResult started_editing_the_year() {
     session_->type(std::string(JDCONVERT_PROGRAM) + "\r");
-    ASSERT_TRUE(answer(*session_, says::kYear, "20", from_));
-    ASSERT_TRUE(session_->wait_for("20", 10000, from_));
+    if (!answer(*session_, says::kYear, "20", from_) || !session_->wait_for("20", 10000, from_))
+      return ::testing::AssertionFailure() << "no year's line: " << session_->screen();
+    return ::testing::AssertionSuccess();
   }
 
   // Types a line to the shell.
@@ -85,6 +90,7 @@ class ShellJob : public ::testing::TestWithParam<Shell> {
 
 // Stopped, the terminal is as found, also under a shell that leaves it as the job left it.
 TEST_P(ShellJob, StopKeyTwiceInOneLineThenFg) {
+  ASSERT_TRUE(started_editing_the_year());
   std::string line = "20";
   for (const char* more : {"0", "7"}) {
     from_ = session_->screen().size();
@@ -106,6 +112,7 @@ TEST_P(ShellJob, StopKeyTwiceInOneLineThenFg) {
 // Continued in the background, the job leaves the terminal to the shell: it reads nothing
 // and sets no modes from there, which would stop it again, until fg brings it back.
 TEST_P(ShellJob, StopKeyThenBgThenFg) {
+  ASSERT_TRUE(started_editing_the_year());
   from_ = session_->screen().size();
   session_->type("\x1a");
   ASSERT_TRUE(session_->wait_for("Stopped", 10000, from_)) << session_->screen();
@@ -119,6 +126,24 @@ TEST_P(ShellJob, StopKeyThenBgThenFg) {
   EXPECT_EQ(session_->screen().find("Stopped", after_bg), std::string::npos) << session_->screen();
   command("fg");
   ASSERT_TRUE(brought_back("20"));
+  finish_with_the_interrupt_key("07");
+}
+
+// Started in the background (&), the program shows its first question and waits there,
+// running (neither a read nor a change of modes from there, which would stop it), until fg
+// brings it to the foreground; then its editor takes the line.
+TEST_P(ShellJob, StartedInTheBackgroundWaitsForFg) {
+  command(std::string(JDCONVERT_PROGRAM) + " &");
+  ASSERT_TRUE(session_->wait_for(says::kYear, 10000, from_)) << session_->screen();
+  ASSERT_TRUE(session_->wait_for("$ ", 10000, from_));
+  command("jobs");
+  ASSERT_TRUE(session_->wait_for("Running", 10000, from_)) << session_->screen();
+  command("fg");
+  ASSERT_TRUE(session_->wait_for(JDCONVERT_PROGRAM, 10000, from_)) << session_->screen();
+  from_ = session_->screen().size();
+  session_->type("20");
+  ASSERT_TRUE(session_->wait_for("20", 10000, from_)) << session_->screen();
+  ASSERT_TRUE(editing(*session_));
   finish_with_the_interrupt_key("07");
 }
 

@@ -53,26 +53,39 @@ std::string whole_records_within(const std::string& dialogue, std::size_t room) 
          << end(expected);
 }
 
-// Where the run writes: a file FOR_PRINT names (from its start), or the standard output
-// appended to a file that holds kEarlier.
+// Where the run writes: a file FOR_PRINT names (from its start); the standard output
+// appended to a file that holds kEarlier (>>); or the standard output of a shell's group
+// after kEarlier went to it, so that the run writes where that output left the file.
+enum class Into { Named, Appended, AfterEarlierOutput };
+
 struct Target {
   std::string dir = make_temporary_directory();
   std::string file = dir + "/out.txt";
-  bool named;
-  explicit Target(bool named_by_for_print) : named(named_by_for_print) {
-    if (!named) write_file(file, kEarlier);
+  std::string earlier_file = dir + "/earlier.txt";
+  Into into;
+  explicit Target(Into kind) : into(kind) {
+    if (into == Into::Appended) write_file(file, kEarlier);
+    if (into == Into::AfterEarlierOutput) write_file(earlier_file, kEarlier);
   }
-  std::string earlier() const { return named ? "" : kEarlier; }
-  std::string unit_file() const { return named ? file : "CONOUT$"; }
-  // The run's options, the limit `room` bytes beyond what the file holds.
+  std::string earlier() const { return into == Into::Named ? "" : kEarlier; }
+  std::string unit_file() const { return into == Into::Named ? file : "CONOUT$"; }
+  // The run's options, the limit `room` bytes beyond what the file holds before the run.
   RunOptions options(std::size_t room) const {
     RunOptions o;
     o.file_size_limit = earlier().size() + room;
-    if (named) {
-      o.environment["FOR_PRINT"] = file;
-    } else {
-      o.program = "/bin/sh";
-      o.arguments = {"-c", "exec \"$0\" >>\"$1\"", JDCONVERT_PROGRAM, file};
+    o.program = "/bin/sh";
+    switch (into) {
+      case Into::Named:
+        o.program = JDCONVERT_PROGRAM;
+        o.environment["FOR_PRINT"] = file;
+        break;
+      case Into::Appended:
+        o.arguments = {"-c", "exec \"$0\" >>\"$1\"", JDCONVERT_PROGRAM, file};
+        break;
+      case Into::AfterEarlierOutput:
+        o.arguments = {"-c", "{ cat \"$2\" && exec \"$0\"; } >\"$1\"", JDCONVERT_PROGRAM, file,
+                       earlier_file};
+        break;
     }
     return o;
   }
@@ -87,28 +100,30 @@ TEST(FileSizeLimit, AWriteBeyondItFailsAndTheFileKeepsWholeRecords) {
   const struct {
     const char* what;
     std::size_t room;  // below the limit
-    bool named;        // FOR_PRINT names the file; else the standard output is appended to it
-    bool buffered;     // FORT_BUFFERED
+    Into into;
+    bool buffered;  // FORT_BUFFERED
     bool system_line;
   } cases[] = {
-      {"inside the first record", 10, true, false, true},
-      {"at the end of the first record", first_record_end, true, false, true},
-      {"inside a record", 4096, true, false, true},
-      {"at the end of a record", record_end_near_4k, true, false, true},
-      {"appended, inside the first record", 10, false, false, true},
-      {"appended, inside a record", 4096, false, false, true},
-      {"appended, at the end of a record", record_end_near_4k, false, false, true},
+      {"inside the first record", 10, Into::Named, false, true},
+      {"at the end of the first record", first_record_end, Into::Named, false, true},
+      {"inside a record", 4096, Into::Named, false, true},
+      {"at the end of a record", record_end_near_4k, Into::Named, false, true},
+      {"appended, inside the first record", 10, Into::Appended, false, true},
+      {"appended, inside a record", 4096, Into::Appended, false, true},
+      {"appended, at the end of a record", record_end_near_4k, Into::Appended, false, true},
+      {"after earlier output, inside a record", 4096, Into::AfterEarlierOutput, false, true},
       // Collected: the block that fills the buffer fails with the system's line; the records
       // written at the end of the run fail without it.
-      {"collected, inside the first block", 4096, true, true, true},
-      {"collected, after the first block", 10000, true, true, false},
-      {"appended and collected, inside the first block", 4096, false, true, true},
-      {"appended and collected, after the first block", 10000, false, true, false},
+      {"collected, inside the first block", 4096, Into::Named, true, true},
+      {"collected, after the first block", 10000, Into::Named, true, false},
+      {"appended and collected, inside the first block", 4096, Into::Appended, true, true},
+      {"appended and collected, after the first block", 10000, Into::Appended, true, false},
+      {"after earlier output, collected", 10000, Into::AfterEarlierOutput, true, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    if (k.named && kSmallLimitsRefuseTheCounts) continue;
-    const Target target(k.named);
+    if (k.into == Into::Named && kSmallLimitsRefuseTheCounts) continue;
+    const Target target(k.into);
     RunOptions o = target.options(k.room);
     o.input = c.input();
     if (k.buffered) o.environment["FORT_BUFFERED"] = "yes";
@@ -153,11 +168,10 @@ TEST(FileSizeLimit, AnEventsEndingWritesWholeRecordsBelowIt) {
   const std::string collected = c.output().substr(0, c.output().size() - c.last_records().size());
   const std::size_t room = 4000;
   ASSERT_GT(collected.size(), room);
-  const Target target(false);
+  const Target target(Into::Appended);
   for (bool full_device : {false, true}) {
     SCOPED_TRACE(full_device ? "a full device" : "a file at its size limit");
-    RunOptions o = target.options(room);
-    if (full_device) o = RunOptions{};
+    RunOptions o = full_device ? RunOptions{} : target.options(room);
     o.input = c.input().substr(0, c.input().size() - 2);  // all but the last "n"
     o.input_stays_open = true;
     o.environment["FORT_BUFFERED"] = "yes";
