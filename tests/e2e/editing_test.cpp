@@ -460,6 +460,7 @@ struct PlainCase {
   std::map<std::string, std::string> environment;
   bool output_to_pipe;
   bool without_library;
+  int descriptors = 0;  // the run's limit on open descriptors (ulimit -n); 0: as inherited
 };
 void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.name; }
 class PlainReading : public ::testing::TestWithParam<PlainCase> {};
@@ -473,6 +474,11 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
   if (c.without_library) {
     write_file(libraries.path + "/libedit.so.2", "");  // a library that cannot be loaded
     options.environment["LD_LIBRARY_PATH"] = libraries.path;
+  }
+  if (c.descriptors != 0) {
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\"",
+                         JDCONVERT_PROGRAM};
   }
   TerminalSession session(options);
   std::size_t from = 0;
@@ -498,6 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         PlainCase{"terminfo_without_term", {{"TERMINFO", "/usr/share/terminfo"}}, false, false},
         PlainCase{"term_program_without_term", {{"TERM_PROGRAM", "xterm"}}, false, false},
+        // The library loads, but no descriptor is left for the editor's own streams.
+        PlainCase{"no_descriptor_for_the_editor", {{"TERM", "xterm"}}, false, false, 4},
         PlainCase{"output_to_a_pipe", {{"TERM", "xterm"}}, true, false},
         PlainCase{"no_library", {{"TERM", "xterm"}}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
