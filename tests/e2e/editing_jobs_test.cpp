@@ -101,10 +101,11 @@ TEST_P(ShellJob, StopKeyTwiceInOneLineThenFg) {
     }
     command("fg");
     ASSERT_TRUE(brought_back(line));
-    from_ = session_->screen().size();
     session_->type(more);
-    ASSERT_TRUE(session_->wait_for(more, 10000, from_));  // a stop key would flush it
+    // The typed key's echo after the line, which may be drawn twice: a stop key would flush
+    // a key not yet read.
     line += more;
+    ASSERT_TRUE(session_->wait_for(line, 10000, from_)) << session_->screen();
   }
   finish_with_the_interrupt_key("");
 }

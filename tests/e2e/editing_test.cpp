@@ -476,6 +476,8 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
     options.environment["LD_LIBRARY_PATH"] = libraries.path;
   }
   if (c.descriptors != 0) {
+    if (memory_is_instrumented())
+      GTEST_SKIP() << "the sanitizers' and valgrind's run-time need descriptors of their own";
     options.program = "/bin/sh";
     options.arguments = {"-c", "ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\"",
                          JDCONVERT_PROGRAM};
