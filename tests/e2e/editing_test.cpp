@@ -479,8 +479,11 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
     if (memory_is_instrumented())
       GTEST_SKIP() << "the sanitizers' and valgrind's run-time need descriptors of their own";
     options.program = "/bin/sh";
-    options.arguments = {"-c", "ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\"",
-                         JDCONVERT_PROGRAM};
+    // Descriptor 3, when the tests inherited one there (from make or ctest), is freed first:
+    // the limit is on the numbers a new descriptor may take.
+    options.arguments = {
+        "-c", "exec 3>&- && ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\"",
+        JDCONVERT_PROGRAM};
   }
   TerminalSession session(options);
   std::size_t from = 0;
