@@ -2,22 +2,66 @@
 // twice in one line with fg after each, and the stop key then bg, under dash, which does
 // not repair the terminal after a job stops, and under bash, whose fg of a running job sends
 // it no signal.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <termios.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/dialogue_transcript.h"
 #include "e2e/edited_answers.h"
 #include "e2e/system_tools.h"
+#include "support/process_state.h"
 #include "support/terminal_session.h"
 
 namespace jdtest {
 namespace {
 
 using namespace edited_answers;
+
+// The shell's job: its child process, 0 while it has none.
+pid_t job_of(pid_t shell) {
+  DIR* processes = opendir("/proc");
+  pid_t job = 0;
+  while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // a process's own folder
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(") ");
+    if (after_name == std::string::npos) continue;
+    std::istringstream fields(text.substr(after_name + 2));
+    char state = 0;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == shell) job = std::atoi(entry->d_name);
+  }
+  if (processes != nullptr) closedir(processes);
+  return job;
+}
+
+// The job waits to be brought to the foreground: it runs, and sleeps in its wait for that.
+bool waits_in_the_background(pid_t shell) {
+  for (int i = 0; i < 1000; ++i) {
+    const pid_t job = job_of(shell);
+    if (job != 0 && main_thread_state(job) != 'T' &&
+        (main_thread_sleeps_in(job, SYS_ppoll)
+#ifdef SYS_poll
+         || main_thread_sleeps_in(job, SYS_poll)
+#endif
+             ))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 struct Shell {
   const char* name;
@@ -136,7 +180,7 @@ TEST_P(ShellJob, StopKeyThenBgThenFg) {
 TEST_P(ShellJob, StartedInTheBackgroundWaitsForFg) {
   command(std::string(JDCONVERT_PROGRAM) + " &");
   ASSERT_TRUE(session_->wait_for(says::kYear, 10000, from_)) << session_->screen();
-  ASSERT_TRUE(session_->wait_for("$ ", 10000, from_));
+  ASSERT_TRUE(waits_in_the_background(session_->pid())) << session_->screen();
   command("jobs");
   ASSERT_TRUE(session_->wait_for("Running", 10000, from_)) << session_->screen();
   command("fg");
