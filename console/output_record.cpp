@@ -4,17 +4,23 @@
 #include <cstddef>
 
 #include "console/collected_records.h"
+#include "console/whole_records.h"
 #include "platform/files/file_io.h"
 #include "platform/files/file_position.h"
+#include "platform/files/file_size_limit.h"
 #include "platform/process/process_ending.h"
 #include "platform/signals/console_event_state.h"
 
 namespace jd {
 namespace {
 
-// One system write; a failure keeps the system's code as the unit's last system error.
+// One system write of the records; a failure keeps the system's code as the unit's last system
+// error. A file at the process's file-size limit takes the whole records that fit below it, and
+// the write fails there as the system fails one that would pass the limit.
 RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
-  platform::IoResult r = platform::write_all(unit.handle, bytes, size);
+  const std::size_t fitting = records_below_file_size_limit(unit, bytes, size);
+  platform::IoResult r = platform::write_all(unit.handle, bytes, fitting);
+  if (r.ok && fitting < size) r = platform::refused_at_file_size_limit(fitting);
   if (r.ok) return kNoCondition;
   // A terminal that hung up fails the write; the window-CLOSE event then ends the run.
   platform::await_console_event_ending(unit.handle);

@@ -1,5 +1,6 @@
 #include "runtime/error_stream.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/files/append_file.h"
@@ -51,6 +52,10 @@ bool write_text_stream(platform::Handle handle, std::string_view text) {
   }
   if (used > 0) ok = platform::write_all(handle, chunk, used).ok && ok;
   return ok;
+}
+
+std::size_t text_stream_length(std::string_view text) {
+  return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void write_error_stream(std::string_view text) {

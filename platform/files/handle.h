@@ -17,13 +17,14 @@ inline constexpr Handle kNoHandle = -1;
 enum class StandardStream { Input = 0, Output = 1, Error = 2 };
 
 // Start-up, before anything opens a file. On POSIX: notes which of the descriptors 0, 1 and 2
-// are not open and opens /dev/null on each of them, so that no file the program opens later
-// can take a standard descriptor's number; a descriptor once noted stays noted. On Windows:
+// are not open and puts a placeholder of the process's own on each of them, so that no file
+// the program opens later can take a standard descriptor's number (a name that reaches the
+// placeholder is not found); a descriptor once noted stays noted. On Windows:
 // notes the three standard handles as the process was given them (nothing is reserved).
 void reserve_standard_descriptors();
 
 // The handle of a standard stream, or kNoHandle when the process was started without one (on
-// POSIX the /dev/null in its place is no stream of the program's; on Windows a null handle
+// POSIX the placeholder in its place is no stream of the program's; on Windows a null handle
 // counts as none). Answered from the notes, without a system call.
 Handle standard_handle(StandardStream stream);
 

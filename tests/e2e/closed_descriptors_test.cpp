@@ -1,11 +1,16 @@
 // The program started with some of its standard descriptors closed: a closed one stays "not
 // open" for everything the program does, and no file it opens (FOR_READ, FOR_PRINT, the log
 // file, FORT0) takes its number, so no file ever receives bytes that are not its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "dialogue_transcript.h"
 #include "output_runs.h"
@@ -217,6 +222,123 @@ TEST(ClosedDescriptors, ANameReachingAClosedDescriptorIsNotFound) {
   RunResult open_output = run_with_closed("<&-", {{"FOR_PRINT", "/dev/stdout"}}, f.dir);
   EXPECT_EQ(open_output.exit_status, 42);  // its input, closed, has no terminal to open
   EXPECT_EQ(open_output.out, banner_bytes() + record(std::string(says::kYear)));
+}
+
+// The run of a name that reached the closed standard output: "file not found", the report in
+// the log naming `file`. The log is emptied for the next run.
+::testing::AssertionResult was_not_found(const RunResult& r, const Files& f,
+                                         const std::string& file) {
+  const std::string log = read_file(f.log);
+  unlink(f.log.c_str());
+  if (r.exit_status != 29)
+    return ::testing::AssertionFailure() << "status " << r.exit_status << "\n" << r.err;
+  return report::is_report(log, report::unit_line(29, "file not found", -1, file));
+}
+
+// Relative names: a link whose target climbs with "..", and a name in a working directory
+// too deep for its full path to be formed (the report then names it as it was given).
+TEST(ClosedDescriptors, ARelativeNameReachingAClosedDescriptorIsNotFound) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
+  Files f;
+  std::string climb;
+  for (char c : f.dir)
+    if (c == '/') climb += "../";
+  ASSERT_EQ(symlink((climb + "dev/stdout").c_str(), (f.dir + "/up").c_str()), 0);
+  RunResult up = run_with_closed(">&-", {{"FOR_PRINT", "up"}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}},
+                                 f.dir, "2000\n");
+  EXPECT_TRUE(was_not_found(up, f, f.dir + "/up"));
+
+  // 25 directories of 200 characters: a working directory of more than 5000 characters.
+  const std::string level(200, 'd');
+  const int depth = 25;
+  int here = open(f.dir.c_str(), O_DIRECTORY | O_CLOEXEC);
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(mkdirat(here, level.c_str(), 0700), 0);
+    const int deeper = openat(here, level.c_str(), O_DIRECTORY | O_CLOEXEC);
+    close(here);
+    here = deeper;
+    ASSERT_GE(here, 0);
+  }
+  ASSERT_EQ(symlinkat("/dev/stdout", here, "out"), 0);
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.arguments = {"-c",
+                 "i=0; while [ $i -lt " + std::to_string(depth) +
+                     " ]; do cd -P \"$1\" || exit 99; i=$((i + 1)); done; exec \"$0\" >&-",
+                 JDCONVERT_PROGRAM, level};
+  o.environment = {{"FOR_PRINT", "out"}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}};
+  o.working_directory = f.dir;
+  o.input = "2000\n";
+  o.new_session = true;
+  EXPECT_TRUE(was_not_found(run_program(o), f, "out"));
+  // The tree goes while its names can still be reached one directory at a time.
+  ASSERT_EQ(unlinkat(here, "out", 0), 0);
+  for (int i = 0; i < depth; ++i) {
+    const int up_one = openat(here, "..", O_DIRECTORY | O_CLOEXEC);
+    close(here);
+    here = up_one;
+    ASSERT_EQ(unlinkat(here, level.c_str(), AT_REMOVEDIR), 0);
+  }
+  close(here);
+}
+
+// procfs mounted a second time, as anyone may in namespaces of their own: the process's
+// descriptors under that mount reach the same placeholder, and are not found either.
+TEST(ClosedDescriptors, ASecondMountOfProcfsReachesNoPlaceholder) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
+  Files f;
+  const std::string proc = f.dir + "/proc";
+  ASSERT_EQ(mkdir(proc.c_str(), 0700), 0);
+  RunOptions o;
+  o.program = "/usr/bin/unshare";
+  o.new_session = true;
+  o.arguments = {"-Urmpf", "--mount-proc=" + proc, "/bin/true"};
+  if (access(o.program.c_str(), X_OK) != 0 || run_program(o).exit_status != 0)
+    GTEST_SKIP() << "no namespaces of one's own here (unshare -Urmpf refused)";
+  o.arguments = {"-Urmpf", "--mount-proc=" + proc, "/bin/sh",
+                 "-c",     "exec \"$0\" >&-",      JDCONVERT_PROGRAM};
+  o.input = "2000\n";
+  for (const char* name : {"/self/fd/1", "/thread-self/fd/1"}) {
+    SCOPED_TRACE(name);
+    o.environment = {{"FOR_PRINT", proc + name}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}};
+    EXPECT_TRUE(was_not_found(run_program(o), f, proc + name));
+  }
+}
+
+// A link that another process switches between a file and /dev/stdout while the program opens
+// it: each run writes the whole dialogue into the file or finds no file, and never writes
+// the dialogue into the placeholder, away from every file.
+TEST(ClosedDescriptors, ANameThatChangesWhileItIsOpenedNeverReachesThePlaceholder) {
+  if (!kStandardDescriptorsCanStartClosed) GTEST_SKIP() << kWhyNoClosedStandardDescriptor;
+  Files f;
+  const std::string name = f.dir + "/name", spare = f.dir + "/spare";
+  ASSERT_EQ(symlink(f.out.c_str(), name.c_str()), 0);
+  std::atomic<bool> switching{true};
+  std::thread switcher([&] {
+    for (int i = 0; switching.load(); ++i) {
+      const char* target = i % 2 == 0 ? "/dev/stdout" : f.out.c_str();
+      if (symlink(target, spare.c_str()) == 0) rename(spare.c_str(), name.c_str());
+    }
+  });
+  const Conversation c = one_conversion();
+  int written = 0, not_found = 0;
+  for (int run = 0; run < 150; ++run) {
+    write_file(f.out, "");
+    RunResult r = run_with_closed(">&-", {{"FOR_PRINT", name}}, f.dir, c.input());
+    if (r.exit_status == 29) {
+      ++not_found;
+      continue;
+    }
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(read_file(f.out), c.output()) << "run " << run;
+    if (read_file(f.out) != c.output()) break;
+    ++written;
+  }
+  switching = false;
+  switcher.join();
+  // Both outcomes are met, or the link did not change while the runs opened it.
+  EXPECT_GT(written, 0);
+  EXPECT_GT(not_found, 0);
 }
 
 }  // namespace

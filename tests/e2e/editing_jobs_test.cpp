@@ -2,22 +2,66 @@
 // twice in one line with fg after each, and the stop key then bg, under dash, which does
 // not repair the terminal after a job stops, and under bash, whose fg of a running job sends
 // it no signal.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <termios.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/dialogue_transcript.h"
 #include "e2e/edited_answers.h"
 #include "e2e/system_tools.h"
+#include "support/process_state.h"
 #include "support/terminal_session.h"
 
 namespace jdtest {
 namespace {
 
 using namespace edited_answers;
+
+// The shell's job: its child process, 0 while it has none.
+pid_t job_of(pid_t shell) {
+  DIR* processes = opendir("/proc");
+  pid_t job = 0;
+  while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // a process's own folder
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(") ");
+    if (after_name == std::string::npos) continue;
+    std::istringstream fields(text.substr(after_name + 2));
+    char state = 0;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == shell) job = std::atoi(entry->d_name);
+  }
+  if (processes != nullptr) closedir(processes);
+  return job;
+}
+
+// The job waits to be brought to the foreground: it runs, and sleeps in its wait for that.
+bool waits_in_the_background(pid_t shell) {
+  for (int i = 0; i < 1000; ++i) {
+    const pid_t job = job_of(shell);
+    if (job != 0 && main_thread_state(job) != 'T' &&
+        (main_thread_sleeps_in(job, SYS_ppoll)
+#ifdef SYS_poll
+         || main_thread_sleeps_in(job, SYS_poll)
+#endif
+             ))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 struct Shell {
   const char* name;
@@ -40,9 +84,14 @@ class ShellJob : public ::testing::TestWithParam<Shell> {
     options.stty = [](termios& modes) { modes.c_cc[VSUSP] = 0x1a; };  // control-Z stops
     session_ = std::make_unique<TerminalSession>(options);
     ASSERT_TRUE(session_->wait_for("$ ")) << session_->screen();
+  }
+
+  // The program started as the foreground job, its editor with "20" in the year's line.
+  ::testing::AssertionResult started_editing_the_year() {
     session_->type(std::string(JDCONVERT_PROGRAM) + "\r");
-    ASSERT_TRUE(answer(*session_, says::kYear, "20", from_));
-    ASSERT_TRUE(session_->wait_for("20", 10000, from_));
+    if (!answer(*session_, says::kYear, "20", from_) || !session_->wait_for("20", 10000, from_))
+      return ::testing::AssertionFailure() << "no year's line: " << session_->screen();
+    return ::testing::AssertionSuccess();
   }
 
   // Types a line to the shell.
@@ -85,6 +134,7 @@ class ShellJob : public ::testing::TestWithParam<Shell> {
 
 // Stopped, the terminal is as found, also under a shell that leaves it as the job left it.
 TEST_P(ShellJob, StopKeyTwiceInOneLineThenFg) {
+  ASSERT_TRUE(started_editing_the_year());
   std::string line = "20";
   for (const char* more : {"0", "7"}) {
     from_ = session_->screen().size();
@@ -95,10 +145,11 @@ TEST_P(ShellJob, StopKeyTwiceInOneLineThenFg) {
     }
     command("fg");
     ASSERT_TRUE(brought_back(line));
-    from_ = session_->screen().size();
     session_->type(more);
-    ASSERT_TRUE(session_->wait_for(more, 10000, from_));  // a stop key would flush it
+    // The typed key's echo after the line, which may be drawn twice: a stop key would flush
+    // a key not yet read.
     line += more;
+    ASSERT_TRUE(session_->wait_for(line, 10000, from_)) << session_->screen();
   }
   finish_with_the_interrupt_key("");
 }
@@ -106,6 +157,7 @@ TEST_P(ShellJob, StopKeyTwiceInOneLineThenFg) {
 // Continued in the background, the job leaves the terminal to the shell: it reads nothing
 // and sets no modes from there, which would stop it again, until fg brings it back.
 TEST_P(ShellJob, StopKeyThenBgThenFg) {
+  ASSERT_TRUE(started_editing_the_year());
   from_ = session_->screen().size();
   session_->type("\x1a");
   ASSERT_TRUE(session_->wait_for("Stopped", 10000, from_)) << session_->screen();
@@ -119,6 +171,24 @@ TEST_P(ShellJob, StopKeyThenBgThenFg) {
   EXPECT_EQ(session_->screen().find("Stopped", after_bg), std::string::npos) << session_->screen();
   command("fg");
   ASSERT_TRUE(brought_back("20"));
+  finish_with_the_interrupt_key("07");
+}
+
+// Started in the background (&), the program shows its first question and waits there,
+// running (neither a read nor a change of modes from there, which would stop it), until fg
+// brings it to the foreground; then its editor takes the line.
+TEST_P(ShellJob, StartedInTheBackgroundWaitsForFg) {
+  command(std::string(JDCONVERT_PROGRAM) + " &");
+  ASSERT_TRUE(session_->wait_for(says::kYear, 10000, from_)) << session_->screen();
+  ASSERT_TRUE(waits_in_the_background(session_->pid())) << session_->screen();
+  command("jobs");
+  ASSERT_TRUE(session_->wait_for("Running", 10000, from_)) << session_->screen();
+  command("fg");
+  ASSERT_TRUE(session_->wait_for(JDCONVERT_PROGRAM, 10000, from_)) << session_->screen();
+  from_ = session_->screen().size();
+  session_->type("20");
+  ASSERT_TRUE(session_->wait_for("20", 10000, from_)) << session_->screen();
+  ASSERT_TRUE(editing(*session_));
   finish_with_the_interrupt_key("07");
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/dialogue_transcript.h"
 #include "e2e/edited_answers.h"
@@ -201,21 +203,75 @@ TEST(InheritedIgnore, TheInterruptKeyLeavesTheLineAsItWas) {
   EXPECT_TRUE(modes_as_found(session));
 }
 
-// Started with SIGTERM ignored, the signal changes nothing while a line is edited.
-TEST(InheritedIgnore, SigtermLeavesTheLineAsItWas) {
-  TerminalOptions options = editing_terminal();
-  options.ignored_signals = {SIGTERM};
+// `sent` while a line is edited changes nothing: the line goes on, and the interrupt key
+// at the next prompt ends the run as it would have, the terminal as found.
+void expect_line_goes_on_after(const TerminalOptions& options, int sent) {
   TerminalSession session(options);
   std::size_t from = 0;
   ASSERT_TRUE(answer(session, says::kYear, "20", from));
   ASSERT_TRUE(session.wait_for("20", 10000, from));
-  kill(session.pid(), SIGTERM);
+  kill(session.pid(), sent);
   session.type("07\r");
   ASSERT_TRUE(answer(session, says::kMonth, "\x03", from)) << session.screen();
   RunResult r = session.finish();
   EXPECT_EQ(r.err, event_report("control-C"));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(modes_as_found(session));
+}
+
+// Started with SIGTERM ignored, the signal changes nothing while a line is edited.
+TEST(InheritedIgnore, SigtermLeavesTheLineAsItWas) {
+  TerminalOptions options = editing_terminal();
+  options.ignored_signals = {SIGTERM};
+  expect_line_goes_on_after(options, SIGTERM);
+}
+
+#ifdef LATE_MODE_WRITE_PROBE
+constexpr const char* kLateModeWriteProbe = LATE_MODE_WRITE_PROBE;
+#else
+constexpr const char* kLateModeWriteProbe = nullptr;
+#endif
+
+bool file_appears(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Started with SIGCONT ignored (trap '' CONT) or blocked, an event's ending still holds the
+// reading thread before it puts the found modes back: the editor's write of its own modes,
+// which the probe makes come just after that restore, never reaches the terminal.
+TEST(InheritedIgnore, AnIgnoredContinuationStillLetsTheEndingHoldTheEditor) {
+  if (kLateModeWriteProbe == nullptr)
+    GTEST_SKIP() << "the probe is preloaded into the machine's own program only, without the "
+                    "sanitizers' run-time";
+  const struct {
+    const char* what;
+    bool blocked;
+    const char* key;
+    const char* event;
+    int status;
+  } cases[] = {
+      {"ignored, control-C", false, "\x03", "control-C", 0},
+      {"ignored, control-BREAK", false, "\x1c", "control-BREAK", 1},
+      {"blocked, control-C", true, "\x03", "control-C", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string mark = make_temporary_directory() + "/mark";
+    TerminalOptions options =
+        editing_terminal({{"LD_PRELOAD", kLateModeWriteProbe}, {"LATE_MODE_WRITE_MARK", mark}});
+    (c.blocked ? options.blocked_signals : options.ignored_signals) = {SIGCONT};
+    TerminalSession session(options);
+    ASSERT_TRUE(file_appears(mark)) << session.screen();
+    session.type(c.key);
+    RunResult r = session.finish();
+    EXPECT_EQ(r.err, event_report(c.event));
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_TRUE(modes_as_found(session));
+  }
 }
 
 // Every way the run ends after or during an edited line leaves the terminal as found: the
@@ -290,6 +346,56 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"real_time_signal", {}, "", SIGRTMIN + 3, "", -1, SIGRTMIN + 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// No core file of a run the test ends by a signal lands anywhere.
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    getrlimit(RLIMIT_CORE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &previous_); }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// Every signal whose default action ends the process (those of the C library's table, and
+// every real-time signal it leaves to programs, up to the last) first gives the terminal back
+// while a line is edited, then ends the process by itself. SIGPIPE and SIGXFSZ, which the
+// program ignores so that a write fails instead, change nothing.
+TEST(TerminatingSignals, EachGivesTheTerminalBackAndEndsTheRunByItself) {
+  std::vector<int> ending = {SIGABRT, SIGUSR1,   SIGUSR2, SIGALRM, SIGTERM,
+                             SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+#ifdef SIGSTKFLT
+  ending.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  ending.push_back(SIGPWR);
+#endif
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) ending.push_back(real_time);
+  NoCoreFiles no_core_files;
+  for (int sent : ending) {
+    SCOPED_TRACE("signal " + std::to_string(sent));
+    TerminalSession session(editing_terminal());
+    std::size_t from = 0;
+    ASSERT_TRUE(answer(session, says::kYear, "20", from));
+    ASSERT_TRUE(session.wait_for("20", 10000, from));
+    kill(session.pid(), sent);
+    RunResult r = session.finish();
+    EXPECT_EQ(r.signal, sent);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(modes_as_found(session));
+  }
+  for (int ignored : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE("signal " + std::to_string(ignored));
+    expect_line_goes_on_after(editing_terminal(), ignored);
+  }
+}
+
 bool reaches_state(pid_t pid, char state) {
   for (int i = 0; i < 1000; ++i) {
     if (main_thread_state(pid) == state) return true;
@@ -354,6 +460,7 @@ struct PlainCase {
   std::map<std::string, std::string> environment;
   bool output_to_pipe;
   bool without_library;
+  int descriptors = 0;  // the run's limit on open descriptors (ulimit -n); 0: as inherited
 };
 void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.name; }
 class PlainReading : public ::testing::TestWithParam<PlainCase> {};
@@ -367,6 +474,16 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
   if (c.without_library) {
     write_file(libraries.path + "/libedit.so.2", "");  // a library that cannot be loaded
     options.environment["LD_LIBRARY_PATH"] = libraries.path;
+  }
+  if (c.descriptors != 0) {
+    if (memory_is_instrumented())
+      GTEST_SKIP() << "the sanitizers' and valgrind's run-time need descriptors of their own";
+    options.program = "/bin/sh";
+    // Descriptor 3, when the tests inherited one there (from make or ctest), is freed first:
+    // the limit is on the numbers a new descriptor may take.
+    options.arguments = {
+        "-c", "exec 3>&- && ulimit -n " + std::to_string(c.descriptors) + " && exec \"$0\"",
+        JDCONVERT_PROGRAM};
   }
   TerminalSession session(options);
   std::size_t from = 0;
@@ -392,6 +509,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         PlainCase{"terminfo_without_term", {{"TERMINFO", "/usr/share/terminfo"}}, false, false},
         PlainCase{"term_program_without_term", {{"TERM_PROGRAM", "xterm"}}, false, false},
+        // The library loads, but no descriptor is left for the editor's own streams.
+        PlainCase{"no_descriptor_for_the_editor", {{"TERM", "xterm"}}, false, false, 4},
         PlainCase{"output_to_a_pipe", {{"TERM", "xterm"}}, true, false},
         PlainCase{"no_library", {{"TERM", "xterm"}}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });

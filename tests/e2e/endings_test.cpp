@@ -389,7 +389,44 @@ TEST(EventEnding, IsReportedWithoutItsThread) {
   RunOptions o;
   o.process_limit = 1;
   o.unprivileged = true;
+  o.user_of_its_own = true;  // the limit counts the user's every process
   expect_control_c_reported_under(o);
+}
+
+// Without the events' thread, two events sent together: the handler of the first ends the run
+// with its report and status, and the second, held back meanwhile, adds nothing. (Of two
+// signals waiting at once, the lower is taken first: each pair is sent in that order.)
+TEST(EventEnding, TwoTogetherWithoutItsThreadGiveTheFirstOnesReportAndStatus) {
+  if (!kOneThreadLimitsRunTheProgram) GTEST_SKIP() << kWhyNoOneThreadLimit;
+  if (!can_run_unprivileged())
+    GTEST_SKIP() << "a limit on threads binds an unprivileged user only, and none is here";
+  const struct {
+    int first, second;
+    const char* event;
+    int status;
+  } cases[] = {
+      {SIGINT, SIGQUIT, "control-C", 0},
+      {SIGHUP, SIGINT, "window-CLOSE", 2},
+      {SIGHUP, SIGQUIT, "window-CLOSE", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.event);
+    RunOptions o;
+    o.process_limit = 1;
+    o.unprivileged = true;
+    o.user_of_its_own = true;
+    o.input_stays_open = true;
+    RunningProgram program(o);
+    ASSERT_TRUE(
+        program.watch_until([&] { return main_thread_sleeps_in(program.pid(), SYS_read); }));
+    program.signal(c.first);
+    program.signal(c.second);
+    program.wait_until_ended();
+    RunResult r = program.finish();
+    EXPECT_TRUE(report::is_reports(r.err, {{event_line(c.event), false}}));
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.signal, 0);
+  }
 }
 
 // A fault that comes inside the C library's one-time work ends the run with its report and

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report_runs.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/terminal_session.h"
@@ -109,6 +110,26 @@ TEST(EventDuringConversation, InheritedIgnoreOfTheInterruptDeclinesTheKey) {
   RunResult r = session.finish();
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
+}
+
+// Started with the hang-up ignored (as under nohup), the terminal's hang-up is no event: the
+// read it wakes ends the run at once with the read's own condition, in plain reading as
+// while a line is edited.
+TEST(EventDuringConversation, InheritedIgnoreOfTheHangUpEndsTheRunAtOnce) {
+  for (const char* term : {"dumb", "xterm"}) {
+    SCOPED_TRACE(term);
+    TerminalOptions options;
+    options.ignored_signals = {SIGHUP};
+    options.environment["TERM"] = term;
+    TerminalSession session(options);
+    ASSERT_TRUE(reach_prompt(session, 1));
+    session.hang_up();
+    RunResult r = session.finish(2000);  // a run that waits for an event fails here
+    EXPECT_TRUE(jdtest::report::is_report(
+        r.err, "forrtl: Input/output error\r\r\n" +
+                   jdtest::report::unit_line(39, "error during read", -4, "CONIN$")));
+    EXPECT_EQ(r.exit_status, 39);
+  }
 }
 
 // Records collected in the output buffer are written by the event's end of the run.

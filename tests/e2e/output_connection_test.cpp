@@ -65,6 +65,21 @@ TEST_F(OutputConnection, AStandardOutputRedirectedToADiskFileGetsTheConsoleBytes
   EXPECT_EQ(read_file(path), console_.out);
 }
 
+// Appended to (>>), the file keeps what it held and gets the run's output after it, whether
+// the records go at once or are collected first: the end of a file that is appended to is
+// where the run's first record goes, whatever its position said before that record.
+TEST_F(OutputConnection, AnAppendedFileKeepsWhatItHeld) {
+  const std::string earlier(20000, '#');
+  for (const char* buffered : {"no", "yes"}) {
+    SCOPED_TRACE(std::string("FORT_BUFFERED=") + buffered);
+    std::string path = make_temporary_directory() + "/stdout.txt";
+    write_file(path, earlier);
+    RunResult r = run_redirected(">>", path, {{"FORT_BUFFERED", buffered}});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(read_file(path) == earlier + console_.out) << read_file(path).size() << " bytes";
+  }
+}
+
 // A file that cannot be made shorter (sealed against it) takes the first record, then the
 // cut behind it fails: condition 38 with the system's text, and the old bytes stay.
 TEST_F(OutputConnection, AFileThatCannotBeCutEndsTheRunAtTheFirstRecord) {

@@ -1,6 +1,7 @@
 // Many runs of the real program on a pseudo-terminal, each ended at a random moment while
 // answers typed ahead in bursts are being edited: by the interrupt or the quit key (a console
-// event), or by SIGTERM, SIGALRM, SIGUSR1 or SIGHUP sent to it. Each run must end within 5
+// event), or by SIGTERM, SIGALRM, SIGUSR1 or SIGHUP sent to it, half of them started with
+// SIGCONT ignored (the ending's hold of the editor must not need it). Each run must end within 5
 // seconds, with the status its ending gives, and leave the terminal in the modes it had
 // before the run. Prints the runs, the failures, and each failing run's seed and timing; a
 // run is replayed with --seed <its seed> --runs 1.
@@ -47,11 +48,12 @@ const char kConversion[] = "2007\r10\r15\r12\r30\r0\rs\r";
 struct Plan {
   std::uint64_t seed = 0;
   const Ending* ending = nullptr;
-  int conversions = 0;         // typed ahead, 7 answers each
-  int bursts = 1;              // the answers go in this many writes
-  int pause_between_us = 0;    // between the writes
-  bool before_prompt = false;  // typed before the first prompt is on the screen
-  int delay_us = 0;            // from the last write to the ending
+  int conversions = 0;            // typed ahead, 7 answers each
+  int bursts = 1;                 // the answers go in this many writes
+  int pause_between_us = 0;       // between the writes
+  bool before_prompt = false;     // typed before the first prompt is on the screen
+  int delay_us = 0;               // from the last write to the ending
+  bool continue_ignored = false;  // started with SIGCONT ignored, as after trap '' CONT
 };
 
 Plan plan_of(std::uint64_t seed) {
@@ -65,6 +67,7 @@ Plan plan_of(std::uint64_t seed) {
   plan.pause_between_us = below(3000);
   plan.before_prompt = below(2) == 0;
   plan.delay_us = below(20001);
+  plan.continue_ignored = below(2) == 0;
   return plan;
 }
 
@@ -72,9 +75,10 @@ std::string describe(const Plan& p) {
   char text[256];
   std::snprintf(text, sizeof text,
                 "%s after %d answers in %d burst(s) %d us apart, typed %s the prompt, %d us "
-                "after the last",
+                "after the last%s",
                 p.ending->name, p.conversions * 7, p.bursts, p.pause_between_us,
-                p.before_prompt ? "before" : "after", p.delay_us);
+                p.before_prompt ? "before" : "after", p.delay_us,
+                p.continue_ignored ? ", SIGCONT ignored" : "");
   return text;
 }
 
@@ -83,6 +87,7 @@ std::string run(const Plan& plan, const char* program) {
   jdtest::TerminalOptions options;
   options.environment = {{"TERM", "xterm"}};
   options.program = program;
+  if (plan.continue_ignored) options.ignored_signals = {SIGCONT};
   jdtest::TerminalSession session(options);
   std::string answers;
   for (int i = 0; i < plan.conversions; ++i) answers += kConversion;

@@ -83,6 +83,9 @@ uid_t unprivileged_user() {
   return nobody ? nobody->pw_uid : kNobody;
 }
 
+// Far above the ids that accounts are given, and one for each test process running at once.
+uid_t user_of_its_own() { return 1500000000u + static_cast<uid_t>(getpid()); }
+
 // A socket that holds `input` for the program and an unread byte of its own; closing the
 // other end then resets the connection, so the read after the input fails with ECONNRESET.
 int reset_socket_with(const std::string& input) {
@@ -197,7 +200,7 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
   args.push_back(o.program);
   args.insert(args.end(), o.arguments.begin(), o.arguments.end());
   std::vector<char*> argv = pointers_to(args);
-  const uid_t user = unprivileged_user();
+  const uid_t user = o.user_of_its_own ? user_of_its_own() : unprivileged_user();
 
   pid_ = fork();
   check(pid_ >= 0, "fork");
@@ -234,6 +237,10 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
     if (o.process_limit != 0) {
       rlimit limit{o.process_limit, o.process_limit};
       if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(127);
+    }
+    if (o.file_size_limit != 0) {
+      rlimit limit{o.file_size_limit, o.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
     if (o.unprivileged && getuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))

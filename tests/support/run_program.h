@@ -51,12 +51,17 @@ struct RunOptions {
   std::string program = JDCONVERT_PROGRAM;
   // The reader of a standard output pipe closes its end after this many bytes.
   std::size_t output_reader_closes_after = SIZE_MAX;
-  bool unprivileged = false;              // when the tests run as root, run as the user nobody
+  bool unprivileged = false;  // when the tests run as root, run as the user nobody
+  // With `unprivileged`, as root: a user id of the run's own instead of nobody, which no
+  // account and no other process has, so that a limit on the user's processes counts this
+  // run alone, whatever else runs as nobody beside it.
+  bool user_of_its_own = false;
   std::uint64_t address_space_limit = 0;  // the program's RLIMIT_AS in bytes; 0: as inherited
   std::uint64_t stack_limit = 0;          // its RLIMIT_STACK in bytes; 0: as inherited
   // Its RLIMIT_NPROC, which also bounds the threads it may start (it binds an unprivileged
   // user only); 0: as inherited.
   std::uint64_t process_limit = 0;
+  std::uint64_t file_size_limit = 0;  // its RLIMIT_FSIZE in bytes; 0: as inherited
   int time_limit_ms = kTimeLimitMs;
 };
 

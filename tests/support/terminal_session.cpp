@@ -108,6 +108,10 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
     signal(SIGPIPE, SIG_DFL);
     signal(SIGINT, o.ignore_interrupt ? SIG_IGN : SIG_DFL);
     for (int ignored : o.ignored_signals) signal(ignored, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal_number : o.blocked_signals) sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
     for (int fd : o.closed_descriptors) close(fd);
     if (o.output_to_terminal) dup2(output_terminal, 1);
     if (o.job_control) run_as_job(argv, envp.data(), job_pipe[1]);

@@ -24,6 +24,7 @@ struct TerminalOptions {
   TerminalOutput output = TerminalOutput::Terminal;
   bool ignore_interrupt = false;        // start the program with SIGINT ignored, as nohup does
   std::vector<int> ignored_signals;     // further signals the program starts with ignored
+  std::vector<int> blocked_signals;     // signals the program starts with blocked
   std::vector<int> closed_descriptors;  // closed when the program starts (0, 1 or 2)
   // Standard output to a second terminal of its own, read back as `out`: the program writes
   // to a terminal, and its bytes are not mixed with the echo of what is typed.

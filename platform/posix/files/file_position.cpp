@@ -1,5 +1,6 @@
 #include "platform/files/file_position.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,10 @@ bool move_position_back(Handle handle, std::size_t n, int* error) {
 }
 
 bool cut_file_here(Handle handle, int* error) {
+  // A descriptor that appends (>>) writes at the end of the file whatever its position says
+  // before its first write: the file already ends where this run's records go.
+  const int flags = ::fcntl(handle, F_GETFL);
+  if (flags >= 0 && (flags & O_APPEND) != 0) return true;
   off_t here = ::lseek(handle, 0, SEEK_CUR);
   if (here >= 0) {
     for (;;) {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/posix/files/standard_placeholder.h"
+
 namespace jd::platform {
 namespace {
 
@@ -16,23 +18,13 @@ std::atomic<bool> g_not_open[kStandardDescriptors];
 
 bool open_now(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
-// /dev/null takes the lowest free number, which is `fd` when the lower ones are open.
-void hold_with_null_device(int fd) {
-  int null_device;
-  do null_device = ::open("/dev/null", O_RDWR);
-  while (null_device < 0 && errno == EINTR);
-  if (null_device < 0 || null_device == fd) return;
-  ::dup2(null_device, fd);
-  ::close(null_device);
-}
-
 }  // namespace
 
 void reserve_standard_descriptors() {
   for (int fd = 0; fd < kStandardDescriptors; ++fd) {
     if (open_now(fd)) continue;
     g_not_open[fd].store(true);
-    hold_with_null_device(fd);
+    hold_standard_place(fd);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/files/reserved_descriptor_name.h"
+#include "platform/posix/files/standard_placeholder.h"
 
 namespace jd::platform {
 namespace {
@@ -45,12 +45,20 @@ bool names_a_pipe(const std::string& name) {
 }  // namespace
 
 OpenResult open_by_name(const std::string& name, Direction direction) {
-  // What start-up put in place of a standard descriptor is nobody's file.
-  if (reaches_descriptor_not_open(name)) return {kNoHandle, false, ENOENT};
-  if (!names_a_pipe(name)) return open_read_write(name, O_CREAT);
   OpenResult r;
-  r.handle = open_retrying(name, (direction == Direction::Input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-  if (r.handle < 0) r.error = errno;
+  if (names_a_pipe(name)) {
+    r.handle =
+        open_retrying(name, (direction == Direction::Input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+    if (r.handle < 0) r.error = errno;
+  } else {
+    r = open_read_write(name, O_CREAT);
+  }
+  // What start-up put in place of a standard descriptor is nobody's file: the name opens as
+  // it would have without it, and is not found.
+  if (r.handle >= 0 && is_standard_placeholder(r.handle)) {
+    ::close(r.handle);
+    return {kNoHandle, false, ENOENT};
+  }
   return r;
 }
 

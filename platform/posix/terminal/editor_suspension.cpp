@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/editor_suspension.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -59,11 +60,24 @@ void on_stop(int) {
   errno = saved_errno;
 }
 
+// SIGCONT that the process found ignored still holds the reading thread for an ending, but a
+// continuation then draws nothing again: for the user the signal stays ignored.
+std::atomic<bool> g_continuation_told{false};
+
 void on_continue(int) {
   const int saved_errno = errno;
   hold_reading_thread_if_ending();
-  tell_reading_thread();
+  if (g_continuation_told.load()) tell_reading_thread();
   errno = saved_errno;
+}
+
+// The hold's signal reaches the reading thread even when the process was started with it
+// blocked.
+void let_reading_thread_take(int signal_number) {
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
 }
 
 }  // namespace
@@ -74,10 +88,12 @@ bool handle_stop_and_continue() {
   if (calls == nullptr || calls->pipe2(continued, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   g_continued_read.store(continued[0]);
   g_continued_write.store(continued[1]);
-  if (is_default(SIGCONT)) {
-    if (!set_handler(SIGCONT, on_continue)) return false;
-    note_hold_signal(SIGCONT);
-  }
+  // An ending holds the reading thread by SIGCONT whatever the user did with it: its handler
+  // is set even when the signal was found ignored.
+  g_continuation_told.store(is_default(SIGCONT));
+  if (!set_handler(SIGCONT, on_continue)) return false;
+  let_reading_thread_take(SIGCONT);
+  note_hold_signal(SIGCONT);
   return !is_default(SIGTSTP) || set_handler(SIGTSTP, on_stop);
 }
 

@@ -9,9 +9,11 @@
 
 namespace jd::platform {
 
-// On the reading thread: handles SIGTSTP and SIGCONT from now on; a signal that the process
-// found ignored or handled stays as it was. SIGCONT's handler also holds the reading thread
-// for an ending (terminal_modes.h). False when the handlers cannot be set.
+// On the reading thread: handles SIGTSTP and SIGCONT from now on; a stop that the process
+// found ignored stays ignored, and so does a continuation: the line is not drawn again after
+// it. SIGCONT's handler also holds the reading thread for an ending (terminal_modes.h), so it
+// is set, and the signal let through to the reading thread, whatever the process found.
+// False when the handlers cannot be set.
 bool handle_stop_and_continue();
 
 // The descriptor that becomes readable when the process has continued after a stop;
