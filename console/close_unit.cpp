@@ -31,19 +31,16 @@ RuntimeCondition give_back_read_ahead(UnitBlock& unit, int* error) {
   return kNoCondition;
 }
 
-// How long the event's ending waits for a file that takes none of its records: a reader that
-// no longer reads must not keep the event from ending the run. The records are then lost.
-constexpr int kWritePatienceMs = 1000;
-
-// The event's ending writes the collected records it takes, and nothing else of the unit's.
+// The event's ending writes the collected records it takes, and nothing else of the unit's: in
+// whole records, within the ending's patience; what the file does not take in time is lost.
 RuntimeCondition write_records_beside_main_thread(UnitBlock& unit,
                                                   std::chrono::steady_clock::time_point until) {
   OutputFields& out = unit.output;
   if (!take_records_for_ending(out, until)) return kNoCondition;
   const std::size_t length = out.collected_length.load();
   if (length == 0) return kNoCondition;
-  platform::IoResult r =
-      platform::write_all_unless_stuck(unit.handle, out.buffer.data(), length, kWritePatienceMs);
+  platform::IoResult r = platform::write_lines_within(unit.handle, out.buffer.data(), length,
+                                                      platform::kEndingPatienceMs);
   return r.ok || r.stuck ? kNoCondition : condition::kWriteError;
 }
 

@@ -12,14 +12,23 @@
 namespace jd {
 namespace {
 
-// One system write; a failure keeps the system's code as the unit's last system error.
-RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
-  platform::IoResult r = platform::write_all(unit.handle, bytes, size);
+// A failure keeps the system's code as the unit's last system error.
+RuntimeCondition failed_write(UnitBlock& unit, const platform::IoResult& r) {
   if (r.ok) return kNoCondition;
   // A terminal that hung up fails the write; the window-CLOSE event then ends the run.
   platform::await_console_event_ending(unit.handle);
   unit.last_system_error = static_cast<std::uint32_t>(r.error);
   return condition::kWriteError;
+}
+
+// One record, in one system write: a pipe takes a record (far shorter than a whole write) whole.
+RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
+  return failed_write(unit, platform::write_all(unit.handle, bytes, size));
+}
+
+// The collected records: one write to a regular file, whole records in pieces elsewhere.
+RuntimeCondition write_records(UnitBlock& unit, const char* bytes, std::size_t size) {
+  return failed_write(unit, platform::write_lines(unit.handle, bytes, size));
 }
 
 // A file that the run writes ends with this run's output: cut once, after the first record.
@@ -65,7 +74,7 @@ RuntimeCondition flush_collected_records(UnitBlock& unit) {
     case MainHold::TakenByEnding: platform::leave_ending_to_its_owner();
   }
   // The records leave the buffer even when the write fails: they are never written twice.
-  RuntimeCondition result = write_through(unit, out.buffer.data(), out.collected_length.load());
+  RuntimeCondition result = write_records(unit, out.buffer.data(), out.collected_length.load());
   // A record still being built moves to the start of the buffer.
   const auto building_start = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.record_start);
   const auto building_end = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.position);
