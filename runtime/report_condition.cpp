@@ -10,6 +10,7 @@
 #include "runtime/error_stream.h"
 #include "runtime/exception_report_state.h"
 #include "runtime/report_text.h"
+#include "runtime/system_message_line.h"
 #include "runtime/traceback.h"
 
 namespace jd {
@@ -57,6 +58,7 @@ void report_condition(RuntimeCondition value, std::initializer_list<ReportValue>
       // The guarded region's handler reports the exception as condition 169 in this
       // condition's place; nothing is written for this one.
       report.release();
+      write_error_stream(take_held_system_message_line());
       platform::raise_program_exception(kNoncontinuableException, true);
     } else {
       if (with_traceback) append_traceback_of(*state, report);
