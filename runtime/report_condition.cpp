@@ -26,7 +26,7 @@ void append_traceback_of(const ExceptionReportState& state, ReportText& report) 
 // The severe ending, once the report has been written: the units are closed and the
 // process ends with the condition value as its status (its low 8 bits here).
 [[noreturn]] void end_after_severe_condition(RuntimeCondition value) {
-  close_all_units();
+  close_all_units(value);
   if (environment_switch("FOR__IS_DEBUGGER_PRESENT")) platform::debugger_break();
   if (environment_switch("mulqa_dump_flag") || environment_switch("vexlor_dump_flag")) {
     write_error_stream_bytes("\r\nabnormal program termination\r\n");
