@@ -9,6 +9,7 @@
 #include "platform/files/file_io.h"
 #include "platform/files/file_position.h"
 #include "platform/files/open_by_name.h"
+#include "platform/process/protocol_pause.h"
 #include "runtime/report_condition.h"
 
 namespace jd {
@@ -37,6 +38,7 @@ RuntimeCondition write_records_beside_main_thread(UnitBlock& unit,
                                                   std::chrono::steady_clock::time_point until) {
   OutputFields& out = unit.output;
   if (!take_records_for_ending(out, until)) return kNoCondition;
+  platform::pause_at(platform::ProtocolStep::RecordsTaken);
   const std::size_t length = out.collected_length.load();
   if (length == 0) return kNoCondition;
   platform::IoResult r = platform::write_lines_within(unit.handle, out.buffer.data(), length,

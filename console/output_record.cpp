@@ -7,6 +7,7 @@
 #include "platform/files/file_io.h"
 #include "platform/files/file_position.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/protocol_pause.h"
 #include "platform/signals/console_event_state.h"
 
 namespace jd {
@@ -54,6 +55,7 @@ RuntimeCondition end_record(UnitBlock& unit) {
         write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
     out.record_start = out.position = 0;
   } else {
+    platform::pause_at(platform::ProtocolStep::RecordPlaced);
     out.collected_length = out.record_start = out.position;
     // The record stays while more than two of the longest records, CR LF included (268
     // bytes), fit behind the end of its characters.
@@ -69,7 +71,7 @@ RuntimeCondition flush_collected_records(UnitBlock& unit) {
   OutputFields& out = unit.output;
   if (out.collected_length.load() == 0) return kNoCondition;
   switch (hold_records_on_main_thread(out)) {
-    case MainHold::Held: break;
+    case MainHold::Held: platform::pause_at(platform::ProtocolStep::RecordsHeld); break;
     case MainHold::BeingWritten: return kNoCondition;  // by the write a fault interrupted
     case MainHold::TakenByEnding: platform::leave_ending_to_its_owner();
   }
@@ -82,6 +84,7 @@ RuntimeCondition flush_collected_records(UnitBlock& unit) {
   out.position -= out.record_start;
   out.record_start = 0;
   out.collected_length.store(0);
+  platform::pause_at(platform::ProtocolStep::LengthCleared);
   release_records_on_main_thread(out);
   return result;
 }

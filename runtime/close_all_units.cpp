@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/process/process_ending.h"
+#include "platform/process/protocol_pause.h"
 #include "runtime/exception_report_state.h"
 
 namespace jd {
@@ -22,6 +23,7 @@ void close_units_with(void (*UnitsClosers::*closer)(), std::uint32_t status) {
   // The thread that began ending the process first closes the units; a later ending on the
   // other thread leaves them to it.
   if (!platform::claim_process_ending(status)) return;
+  platform::pause_at(platform::ProtocolStep::UnitsClaimed);
   // The closers are read once the flag is seen: the main thread set them before it.
   if (!g_units_closed.exchange(true) && g_units_connected.exchange(false)) (g_closers.*closer)();
   release_exception_report_state();
@@ -31,6 +33,7 @@ void close_units_with(void (*UnitsClosers::*closer)(), std::uint32_t status) {
 
 void note_units_connected(UnitsClosers closers) {
   if (g_closers.on_main_thread == nullptr) g_closers = closers;
+  platform::pause_at(platform::ProtocolStep::UnitConnected);
   g_units_connected.store(true);
 }
 
