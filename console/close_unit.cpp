@@ -6,6 +6,7 @@
 #include "console/output_record.h"
 #include "console/report_io_failure.h"
 #include "console/unit_table.h"
+#include "console/whole_records.h"
 #include "platform/files/file_io.h"
 #include "platform/files/file_position.h"
 #include "platform/files/open_by_name.h"
@@ -41,8 +42,10 @@ RuntimeCondition write_records_beside_main_thread(UnitBlock& unit,
   platform::pause_at(platform::ProtocolStep::RecordsTaken);
   const std::size_t length = out.collected_length.load();
   if (length == 0) return kNoCondition;
-  platform::IoResult r = platform::write_lines_within(unit.handle, out.buffer.data(), length,
+  const std::size_t fitting = records_below_file_size_limit(unit, out.buffer.data(), length);
+  platform::IoResult r = platform::write_lines_within(unit.handle, out.buffer.data(), fitting,
                                                       platform::kEndingPatienceMs);
+  if (r.ok && fitting < length) return condition::kWriteError;  // at the file-size limit
   return r.ok || r.stuck ? kNoCondition : condition::kWriteError;
 }
 

@@ -4,8 +4,10 @@
 #include <cstddef>
 
 #include "console/collected_records.h"
+#include "console/whole_records.h"
 #include "platform/files/file_io.h"
 #include "platform/files/file_position.h"
+#include "platform/files/file_size_limit.h"
 #include "platform/process/process_ending.h"
 #include "platform/process/protocol_pause.h"
 #include "platform/signals/console_event_state.h"
@@ -13,8 +15,15 @@
 namespace jd {
 namespace {
 
-// A failure keeps the system's code as the unit's last system error.
-RuntimeCondition failed_write(UnitBlock& unit, const platform::IoResult& r) {
+using SystemWrite = platform::IoResult (*)(platform::Handle, const void*, std::size_t);
+
+// Records written by `write`; a failure keeps the system's code as the unit's last system
+// error. A file at the process's file-size limit takes the whole records that fit below it, and
+// the write fails there as the system fails one that would pass the limit.
+RuntimeCondition write_by(SystemWrite write, UnitBlock& unit, const char* bytes, std::size_t size) {
+  const std::size_t fitting = records_below_file_size_limit(unit, bytes, size);
+  platform::IoResult r = write(unit.handle, bytes, fitting);
+  if (r.ok && fitting < size) r = platform::refused_at_file_size_limit(fitting);
   if (r.ok) return kNoCondition;
   // A terminal that hung up fails the write; the window-CLOSE event then ends the run.
   platform::await_console_event_ending(unit.handle);
@@ -24,12 +33,12 @@ RuntimeCondition failed_write(UnitBlock& unit, const platform::IoResult& r) {
 
 // One record, in one system write: a pipe takes a record (far shorter than a whole write) whole.
 RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
-  return failed_write(unit, platform::write_all(unit.handle, bytes, size));
+  return write_by(platform::write_all, unit, bytes, size);
 }
 
 // The collected records: one write to a regular file, whole records in pieces elsewhere.
 RuntimeCondition write_records(UnitBlock& unit, const char* bytes, std::size_t size) {
-  return failed_write(unit, platform::write_lines(unit.handle, bytes, size));
+  return write_by(platform::write_lines, unit, bytes, size);
 }
 
 // A file that the run writes ends with this run's output: cut once, after the first record.

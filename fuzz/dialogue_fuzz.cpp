@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   jdfuzz::leave_only_path_in_environment();
   jdfuzz::discard_standard_output();
   setenv("FOR_DISABLE_STACK_TRACE", "1", 1);
-  jd::platform::ignore_broken_pipe_signal();
+  jd::platform::ignore_failing_write_signals();
   jd::platform::divert_process_ending(throw_ending);
   return 0;
 }

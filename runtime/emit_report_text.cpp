@@ -1,6 +1,7 @@
 #include "runtime/emit_report_text.h"
 
 #include "platform/files/append_file.h"
+#include "platform/files/file_size_limit.h"
 #include "platform/files/open_by_name.h"
 #include "platform/process/environment.h"
 #include "runtime/environment_switch.h"
@@ -15,7 +16,10 @@ void append_to_log_file(std::string_view text) {
   if (name == nullptr) return;
   platform::Handle log = platform::open_log_for_append(name, nullptr);
   if (log == platform::kNoHandle) return;
-  write_text_stream(log, text);
+  // A log at the file-size limit gets no part of a report it cannot take whole: like one that
+  // cannot be opened, it is skipped.
+  if (platform::room_below_file_size_limit(log) >= text_stream_length(text))
+    write_text_stream(log, text);
   platform::close_handle(log, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/error_stream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -92,6 +93,10 @@ bool write_text_stream(platform::Handle handle, std::string_view text) {
   TextStreamWrites writes(handle);
   writes.add(text);
   return writes.finish();
+}
+
+std::size_t text_stream_length(std::string_view text) {
+  return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void write_error_stream(std::string_view text) { write_error_stream(text, {}); }

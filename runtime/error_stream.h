@@ -3,6 +3,7 @@
 // error was not open at start-up and FORT0 names no file, whatever is written to it is lost.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/files/handle.h"
@@ -30,5 +31,8 @@ void write_error_stream_bytes(std::string_view bytes);
 // Writes text through a handle as a text stream, each LF as CR LF, without obtaining
 // memory, as write_error_stream writes; false when a write fails.
 bool write_text_stream(platform::Handle handle, std::string_view text);
+
+// How many bytes write_text_stream writes for the text: one more for each LF.
+std::size_t text_stream_length(std::string_view text);
 
 }  // namespace jd

@@ -26,7 +26,7 @@ void start_program(MainRoutine main_routine) {
   platform::set_double_precision();
   platform::clear_floating_point_flags();
   initialise_run_time();
-  platform::ignore_broken_pipe_signal();
+  platform::ignore_failing_write_signals();
   g_main_routine = main_routine;
   platform::run_guarded(run_main_routine, on_program_exception);
   close_all_units(0);

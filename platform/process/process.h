@@ -22,9 +22,10 @@ int exit_code(std::uint32_t status);
 // holds for an ending that another thread began first.
 [[noreturn]] void end_process_at_once(std::uint32_t status);
 
-// A write to a pipe whose reader has gone fails with EPIPE instead of killing the process
-// (nothing to do on Windows, where such a write simply fails).
-void ignore_broken_pipe_signal();
+// A write to a pipe whose reader has gone (EPIPE) or beyond the file-size limit (EFBIG) fails
+// instead of killing the process: SIGPIPE and SIGXFSZ are ignored (nothing to do on Windows,
+// where such a write simply fails).
+void ignore_failing_write_signals();
 
 // Gives up the rest of the time slice once.
 void yield_processor();

@@ -251,6 +251,10 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
       rlimit limit{o.process_limit, o.process_limit};
       if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(127);
     }
+    if (o.file_size_limit != 0) {
+      rlimit limit{o.file_size_limit, o.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     if (o.unprivileged && getuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
       _exit(127);

@@ -64,6 +64,7 @@ struct RunOptions {
   // Its RLIMIT_NPROC, which also bounds the threads it may start (it binds an unprivileged
   // user only); 0: as inherited.
   std::uint64_t process_limit = 0;
+  std::uint64_t file_size_limit = 0;  // its RLIMIT_FSIZE in bytes; 0: as inherited
   int time_limit_ms = kTimeLimitMs;
 };
 

@@ -7,7 +7,10 @@ namespace jd::platform {
 
 int exit_code(std::uint32_t status) { return static_cast<int>(status & 0xFFu); }
 
-void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+void ignore_failing_write_signals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 void yield_processor() { ::sched_yield(); }
 

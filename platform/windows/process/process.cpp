@@ -10,7 +10,7 @@ int exit_code(std::uint32_t status) { return static_cast<int>(status); }
 
 // A write to a pipe whose reader has gone fails (ERROR_NO_DATA, ERROR_BROKEN_PIPE): the
 // system sends no signal that would end the process.
-void ignore_broken_pipe_signal() {}
+void ignore_failing_write_signals() {}
 
 void yield_processor() { ::Sleep(0); }
 
