@@ -162,8 +162,9 @@ TEST(RecordsProtocol, AnEventDuringTheMainThreadsEndingKeepsItsStatus) {
     } else {
       EXPECT_TRUE(is_whole_records_of(r.out, conversation.output()));
     }
-    if (c.back_after_report_ms == 0) {
-      // Well before the 0.75 s that the event leaves the main thread to end the run.
+    if (c.back_after_report_ms == 0 && !memory_is_instrumented()) {
+      // Well before the 0.75 s that the event leaves the main thread to end the run (the
+      // sanitizers' own end of the process takes longer).
       EXPECT_LT(ended_after, std::chrono::milliseconds(600));
     }
   }
@@ -230,23 +231,14 @@ class FullFifo {
   }
   ~FullFifo() { close(reader_); }
   const std::string& name() const { return name_; }
-  // What the log received after the filler.
+  // What the log received after the filler, so far.
   std::string read_on() {
     std::string bytes;
     char piece[65536];
     for (ssize_t n; (n = read(reader_, piece, sizeof piece)) > 0;) bytes.append(piece, n);
-    return bytes.substr(std::min(filler_, bytes.size()));
-  }
-  // Reads on as the program writes, until `done`.
-  template <typename Done>
-  std::string read_on_until(RunningProgram& program, Done done) {
-    std::string bytes;
-    program.watch_until([&] {
-      bytes += read_on();
-      filler_ = 0;
-      return done(bytes);
-    });
-    return bytes;
+    const std::size_t filler = std::min(filler_, bytes.size());
+    filler_ -= filler;
+    return bytes.substr(filler);
   }
 
  private:
@@ -268,9 +260,12 @@ TEST(RecordsProtocol, ALogFifoWhoseReaderIsBehindReceivesTheWholeReport) {
   program.signal(SIGINT);
   watch_for(program, 300);
   const std::string line = event_line("control-C");
-  std::string logged = log.read_on();
-  logged += log.read_on_until(
-      program, [&](const std::string& bytes) { return (logged + bytes).size() >= line.size(); });
+  std::string logged;
+  program.watch_until([&] {
+    logged += log.read_on();
+    return logged.size() >= line.size();
+  });
+  program.wait_until_ended();  // the input stays open: its end would be a second ending
   RunResult r = program.finish();
   EXPECT_EQ(logged, line);
   EXPECT_TRUE(report::is_reports(r.err, {{line, false}}));

@@ -1,9 +1,10 @@
 // Randomized endings of the real program. Each run feeds a long dialogue to jdconvert and ends
 // it from outside at a random moment: one to three signals of different kinds close together,
 // among the console events (SIGINT, SIGQUIT, SIGHUP) and sent fault signals, with the output
-// going to a regular file (standard output or FOR_PRINT), a pipe read at once, a pipe read
-// slowly, a pipe whose reader goes away, one whose reader stops for good, or /dev/full,
-// collected or not (FORT_BUFFERED); the error stream a pipe read at once, or one full that is
+// going to a regular file (standard output or FOR_PRINT, now and then under a file-size
+// limit), a pipe read at once, a pipe read slowly, a pipe of one or two pages, a pipe whose
+// reader goes away, one whose reader stops for good, or /dev/full, collected or not
+// (FORT_BUFFERED); the error stream a pipe read at once, or one full that is
 // read only at the end, or whose reader stops; now and then a log file (FOR_DIAGNOSTIC_LOG_FILE),
 // a FIFO whose reader stops; the answers coming from a pipe or typed on a pseudo-terminal. Half
 // the runs use the stress build of the program (--paused-program), which pauses for a random
@@ -24,6 +25,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -104,7 +106,8 @@ struct Case {
   std::size_t reader_keeps;    // a going or stopping reader's bytes before it closes or stops
   std::size_t errors_kept;     // a stopping error reader's bytes
   std::uint64_t pause_seed;
-  int pipe_pages;  // an output pipe's capacity in pages; 0: the system's own (16)
+  int pipe_pages;               // an output pipe's capacity in pages; 0: the system's own (16)
+  std::size_t file_size_limit;  // the program's RLIMIT_FSIZE for an output file; 0: none
 };
 
 std::string describe(const Case& c) {
@@ -115,13 +118,14 @@ std::string describe(const Case& c) {
   char text[512];
   std::snprintf(text, sizeof text,
                 "%s%s input, output to %s, errors to %s%s, %s, %s (slow reader %d bytes/%d us, "
-                "going or stopping reader %zu bytes, error reader %zu bytes, pipe of %d pages)",
+                "going or stopping reader %zu bytes, error reader %zu bytes, pipe of %d pages, "
+                "file-size limit %zu)",
                 c.paused ? "paused build, " : "", c.input == Input::Pipe ? "pipe" : "terminal",
                 name_of(c.output), name_of(c.errors),
                 c.log == Log::StoppedFifo ? ", log to a stopped FIFO" : "",
                 c.buffered ? "FORT_BUFFERED=yes" : "unbuffered", sent.c_str(), c.slow_chunk,
                 c.slow_pause_us, c.reader_keeps, c.errors_kept,
-                c.pipe_pages == 0 ? 16 : c.pipe_pages);
+                c.pipe_pages == 0 ? 16 : c.pipe_pages, c.file_size_limit);
   return text;
 }
 
@@ -164,6 +168,8 @@ Case draw_case(std::uint64_t seed, bool paused_program) {
   c.errors_kept = static_cast<std::size_t>(pick(200));
   c.pause_seed = random();
   c.pipe_pages = pick(2) == 0 ? 1 + pick(2) : 0;
+  const bool to_file = c.output == Output::StdoutFile || c.output == Output::ForPrintFile;
+  c.file_size_limit = to_file && pick(4) == 0 ? static_cast<std::size_t>(1000 + pick(30000)) : 0;
   return c;
 }
 
@@ -339,6 +345,10 @@ RunResult Runner::run(const Case& c, bool disturb) {
     dup2(out, 1);
     dup2(err_pipe[1], 2);
     signal(SIGPIPE, SIG_DFL);
+    if (c.file_size_limit != 0) {
+      const rlimit limit{c.file_size_limit, c.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     char* argv[] = {program.data(), nullptr};
     execve(program.c_str(), argv, envp.data());
     _exit(127);
@@ -509,7 +519,9 @@ std::string log_fault(const std::string& log) {
   return "";
 }
 
-bool output_fails(Output o) { return o == Output::DevFull || o == Output::ReaderGoes; }
+bool output_fails(const Case& c) {
+  return c.output == Output::DevFull || c.output == Output::ReaderGoes || c.file_size_limit != 0;
+}
 
 // The report line of the ending whose status this is, when only one ending gives it.
 std::string report_of_status(int status) {
@@ -540,7 +552,7 @@ std::string check(const Case& c, const RunResult& r, const std::string& undistur
     statuses.insert(c.sent[i]->status);
     signals.insert(c.sent[i]->signal_number);
   }
-  if (output_fails(c.output)) statuses.insert(38);
+  if (output_fails(c)) statuses.insert(38);
   if (r.signal != 0) {
     if (!signals.contains(r.signal)) return "ended by a signal that was not sent";
     return "";
@@ -553,7 +565,7 @@ std::string check(const Case& c, const RunResult& r, const std::string& undistur
     return "status " + std::to_string(r.status) + " without its ending's report";
   const bool any_event_status_zero =
       std::any_of(c.sent, c.sent + c.signals, [](const Sent* sent) { return sent->status == 0; });
-  if (r.status == 0 && !output_fails(c.output) && any_event_status_zero && r.err.empty() &&
+  if (r.status == 0 && !output_fails(c) && any_event_status_zero && r.err.empty() &&
       c.errors == Errors::Pipe && r.out != undisturbed)
     return "a normal end without the whole dialogue";
   return "";
