@@ -26,6 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using report::event_line;
+using report::Report;
 
 const std::string kEndOfInputReport = report::kBrokenPipe + report::kEndOfInput;
 
@@ -329,6 +330,36 @@ TEST(RecordsProtocol, AnEventEndsTheRunWhateverItsStreamsDo) {
       EXPECT_TRUE(report::is_reports(r.err, {{line, false}}));
     } else {
       EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+// The end of the answers while the quit key's ending runs: the main thread's report of it (the
+// system's line, the report line, its traceback) comes whole or not at all, before or after
+// the event's, and never leaves the system's line alone. The two threads race: many runs.
+TEST(RecordsProtocol, TheEndOfTheAnswersDuringAnEventAddsItsWholeReportOrNothing) {
+  const Report event{event_line("control-BREAK"), false};
+  const Report end_of_input{kEndOfInputReport};
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    RunOptions o;
+    o.input_stays_open = true;
+    o.time_limit_ms = 20000;
+    RunningProgram program(o);
+    ASSERT_TRUE(program.wait_until_waiting_for_input());
+    program.signal(SIGQUIT);
+    program.close_input();
+    program.wait_until_ended();
+    RunResult r = program.finish();
+    const bool main_thread_first = r.exit_status == 24;
+    EXPECT_TRUE(report::is_reports(r.err, {event}) ||
+                report::is_reports(r.err, {event, end_of_input}) ||
+                report::is_reports(r.err, {end_of_input, event}))
+        << r.err;
+    if (main_thread_first) {
+      EXPECT_TRUE(r.err.find(report::kEndOfInput) != std::string::npos);
+    } else {
+      EXPECT_EQ(r.exit_status, 1);
     }
   }
 }
