@@ -43,7 +43,11 @@ void report_condition(RuntimeCondition value, std::initializer_list<ReportValue>
   {
     ReportText report(value, std::span<const ReportValue>(values.begin(), values.size()));
     apply_error_stream_redirection();
-    bool with_traceback = state != nullptr && !no_traceback && report.takes_traceback();
+    // A console event's report never carries one: the keep-running flag it would go by is the
+    // main thread's, set while that thread reports an exception of severity error, and the
+    // walk would be of the main thread's stack, whose loader lock that thread may hold.
+    bool with_traceback = state != nullptr && !no_traceback && report.takes_traceback() &&
+                          value != condition::kConsoleEvent;
 
     if (severity_of(value) != Severity::Severe) {
       if (with_traceback && state->keep_running) append_traceback_of(*state, report);
