@@ -223,8 +223,9 @@ windows-dist: windows-configure
 STRESS_SECONDS ?= 120
 STRESS_SEED    ?=
 stress: build-tests
-	cmake --build $(BUILD) -j $(JOBS) --target ending_stress
-	$(BUILD)/tests/ending_stress --program $(BUILD)/jdconvert --seconds $(STRESS_SECONDS) \
+	cmake --build $(BUILD) -j $(JOBS) --target ending_stress jdconvert_paused
+	$(BUILD)/tests/ending_stress --program $(BUILD)/jdconvert \
+	  --paused-program $(BUILD)/jdconvert_paused --seconds $(STRESS_SECONDS) \
 	  $(if $(STRESS_SEED),--seed $(STRESS_SEED))
 
 # Each fuzz target for FUZZ_SECONDS seconds, in a clang build of its own; fails on any finding.

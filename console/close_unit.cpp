@@ -10,6 +10,7 @@
 #include "platform/files/file_io.h"
 #include "platform/files/file_position.h"
 #include "platform/files/open_by_name.h"
+#include "platform/process/protocol_pause.h"
 #include "runtime/report_condition.h"
 
 namespace jd {
@@ -32,20 +33,18 @@ RuntimeCondition give_back_read_ahead(UnitBlock& unit, int* error) {
   return kNoCondition;
 }
 
-// How long the event's ending waits for a file that takes none of its records: a reader that
-// no longer reads must not keep the event from ending the run. The records are then lost.
-constexpr int kWritePatienceMs = 1000;
-
-// The event's ending writes the collected records it takes, and nothing else of the unit's.
+// The event's ending writes the collected records it takes, and nothing else of the unit's: in
+// whole records, within the ending's patience; what the file does not take in time is lost.
 RuntimeCondition write_records_beside_main_thread(UnitBlock& unit,
                                                   std::chrono::steady_clock::time_point until) {
   OutputFields& out = unit.output;
   if (!take_records_for_ending(out, until)) return kNoCondition;
+  platform::pause_at(platform::ProtocolStep::RecordsTaken);
   const std::size_t length = out.collected_length.load();
   if (length == 0) return kNoCondition;
   const std::size_t fitting = records_below_file_size_limit(unit, out.buffer.data(), length);
-  platform::IoResult r =
-      platform::write_all_unless_stuck(unit.handle, out.buffer.data(), fitting, kWritePatienceMs);
+  platform::IoResult r = platform::write_lines_within(unit.handle, out.buffer.data(), fitting,
+                                                      platform::kEndingPatienceMs);
   if (r.ok && fitting < length) return condition::kWriteError;  // at the file-size limit
   return r.ok || r.stuck ? kNoCondition : condition::kWriteError;
 }

@@ -16,7 +16,9 @@
 //   - The ending that finds the records held by the main thread waits for them a bounded
 //     time; past it, they are the main thread's, written or not when the process ends.
 // So a record reaches its file at most once, and the bytes the file receives are a prefix of
-// what the run would have written undisturbed.
+// what the run would have written undisturbed. Either thread writes the records in whole
+// records where the file may take a write in part (platform::write_lines), so that what is
+// lost when the other thread ends the process is lost at a record boundary.
 #pragma once
 
 #include <chrono>

@@ -9,23 +9,36 @@
 #include "platform/files/file_position.h"
 #include "platform/files/file_size_limit.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/protocol_pause.h"
 #include "platform/signals/console_event_state.h"
 
 namespace jd {
 namespace {
 
-// One system write of the records; a failure keeps the system's code as the unit's last system
+using SystemWrite = platform::IoResult (*)(platform::Handle, const void*, std::size_t);
+
+// Records written by `write`; a failure keeps the system's code as the unit's last system
 // error. A file at the process's file-size limit takes the whole records that fit below it, and
 // the write fails there as the system fails one that would pass the limit.
-RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
+RuntimeCondition write_by(SystemWrite write, UnitBlock& unit, const char* bytes, std::size_t size) {
   const std::size_t fitting = records_below_file_size_limit(unit, bytes, size);
-  platform::IoResult r = platform::write_all(unit.handle, bytes, fitting);
+  platform::IoResult r = write(unit.handle, bytes, fitting);
   if (r.ok && fitting < size) r = platform::refused_at_file_size_limit(fitting);
   if (r.ok) return kNoCondition;
   // A terminal that hung up fails the write; the window-CLOSE event then ends the run.
   platform::await_console_event_ending(unit.handle);
   unit.last_system_error = static_cast<std::uint32_t>(r.error);
   return condition::kWriteError;
+}
+
+// One record, in one system write: a pipe takes a record (far shorter than a whole write) whole.
+RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t size) {
+  return write_by(platform::write_all, unit, bytes, size);
+}
+
+// The collected records: one write to a regular file, whole records in pieces elsewhere.
+RuntimeCondition write_records(UnitBlock& unit, const char* bytes, std::size_t size) {
+  return write_by(platform::write_lines, unit, bytes, size);
 }
 
 // A file that the run writes ends with this run's output: cut once, after the first record.
@@ -51,6 +64,7 @@ RuntimeCondition end_record(UnitBlock& unit) {
         write_through(unit, out.buffer.data() + out.record_start, out.position - out.record_start);
     out.record_start = out.position = 0;
   } else {
+    platform::pause_at(platform::ProtocolStep::RecordPlaced);
     // The record is published with a release store: its bytes are in the buffer before the
     // ending can see the length that takes them in. The holder's exchange before every write
     // of the collected records orders the rest.
@@ -70,12 +84,12 @@ RuntimeCondition flush_collected_records(UnitBlock& unit) {
   OutputFields& out = unit.output;
   if (out.collected_length.load() == 0) return kNoCondition;
   switch (hold_records_on_main_thread(out)) {
-    case MainHold::Held: break;
+    case MainHold::Held: platform::pause_at(platform::ProtocolStep::RecordsHeld); break;
     case MainHold::BeingWritten: return kNoCondition;  // by the write a fault interrupted
     case MainHold::TakenByEnding: platform::leave_ending_to_its_owner();
   }
   // The records leave the buffer even when the write fails: they are never written twice.
-  RuntimeCondition result = write_through(unit, out.buffer.data(), out.collected_length.load());
+  RuntimeCondition result = write_records(unit, out.buffer.data(), out.collected_length.load());
   // A record still being built moves to the start of the buffer.
   const auto building_start = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.record_start);
   const auto building_end = out.buffer.begin() + static_cast<std::ptrdiff_t>(out.position);
@@ -83,6 +97,7 @@ RuntimeCondition flush_collected_records(UnitBlock& unit) {
   out.position -= out.record_start;
   out.record_start = 0;
   out.collected_length.store(0);
+  platform::pause_at(platform::ProtocolStep::LengthCleared);
   release_records_on_main_thread(out);
   return result;
 }

@@ -72,7 +72,7 @@ int report_io_failure(Disposition disposition, RuntimeCondition value, UnitBlock
 
   write_owed_line_end_on_error_handle();
   if (unit.last_system_error != 0) {
-    write_system_message_line(static_cast<int>(unit.last_system_error));
+    hold_system_message_line(static_cast<int>(unit.last_system_error));
     unit.last_system_error = 0;
   }
   apply_disposition(disposition, unit);

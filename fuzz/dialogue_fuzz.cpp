@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t status = 0;
   try {
     jd::JDCONVERT();
-    jd::close_all_units();
+    jd::close_all_units(0);
   } catch (const ProcessEnded& ended) {
     status = ended.status;
   }

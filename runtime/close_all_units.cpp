@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/process/process_ending.h"
+#include "platform/process/protocol_pause.h"
 #include "runtime/exception_report_state.h"
 
 namespace jd {
@@ -16,12 +17,13 @@ UnitsClosers g_closers;  // set once, by the main thread, before the flag
 // the first one's records taken.
 std::atomic<bool> g_units_closed{false};
 
-void close_units_with(void (*UnitsClosers::*closer)()) {
+void close_units_with(void (*UnitsClosers::*closer)(), std::uint32_t status) {
   // The run-time keeps no counts of floating-point exceptions here, so the end of the run
   // has no summary to write.
   // The thread that began ending the process first closes the units; a later ending on the
   // other thread leaves them to it.
-  if (!platform::claim_process_ending()) return;
+  if (!platform::claim_process_ending(status)) return;
+  platform::pause_at(platform::ProtocolStep::UnitsClaimed);
   // The closers are read once the flag is seen: the main thread set them before it.
   if (!g_units_closed.exchange(true) && g_units_connected.exchange(false)) (g_closers.*closer)();
   release_exception_report_state();
@@ -31,6 +33,7 @@ void close_units_with(void (*UnitsClosers::*closer)()) {
 
 void note_units_connected(UnitsClosers closers) {
   if (g_closers.on_main_thread == nullptr) g_closers = closers;
+  platform::pause_at(platform::ProtocolStep::UnitConnected);
   g_units_connected.store(true);
 }
 
@@ -41,8 +44,12 @@ void forget_units_connected() {
   g_units_closed.store(false);
 }
 
-void close_all_units() { close_units_with(&UnitsClosers::on_main_thread); }
+void close_all_units(std::uint32_t status) {
+  close_units_with(&UnitsClosers::on_main_thread, status);
+}
 
-void close_all_units_beside_main_thread() { close_units_with(&UnitsClosers::beside_main_thread); }
+void close_all_units_beside_main_thread(std::uint32_t status) {
+  close_units_with(&UnitsClosers::beside_main_thread, status);
+}
 
 }  // namespace jd

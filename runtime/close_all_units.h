@@ -1,6 +1,8 @@
 // The run-time's end-of-run work: every unit that the run connected is closed.
 #pragma once
 
+#include <cstdint>
+
 namespace jd {
 
 // The work that closes the connected units: done by the units' own room, which also reports
@@ -24,12 +26,12 @@ void forget_units_connected();
 // The floating-point summary (nothing to write in this program), the units' closing work when
 // the units-connected flag is set, then ExceptionReportState is released. The flag is cleared
 // first, in one step, so a later call finds nothing to do. This begins the ending of the
-// process: when another thread began one first, that thread does the work and this call does
-// nothing.
-void close_all_units();
+// process, which the calling thread means to end with `status`: when another thread began one
+// first, that thread does the work and this call does nothing.
+void close_all_units(std::uint32_t status);
 
 // The same for the ending of a console event, on its own thread (or, when that thread could
 // not be started, in the handler of the event's signal).
-void close_all_units_beside_main_thread();
+void close_all_units_beside_main_thread(std::uint32_t status);
 
 }  // namespace jd

@@ -27,7 +27,7 @@ bool on_console_event(int event) {
 }
 
 void end_after_console_event(std::uint32_t status) {
-  close_all_units_beside_main_thread();
+  close_all_units_beside_main_thread(status);
   platform::end_process_beside_main_thread(status);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/process/environment.h"
 #include "runtime/environment_switch.h"
 #include "runtime/error_stream.h"
+#include "runtime/system_message_line.h"
 
 namespace jd {
 namespace {
@@ -25,9 +26,13 @@ void append_to_log_file(std::string_view text) {
 }  // namespace
 
 void emit_report_text(std::string_view text) {
+  const std::string_view system_line = take_held_system_message_line();
   append_to_log_file(text);
-  if (environment_switch("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) return;
-  write_error_stream(text);
+  if (environment_switch("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) {
+    if (!system_line.empty()) write_error_stream(system_line);
+    return;
+  }
+  write_error_stream(system_line, text);
 }
 
 }  // namespace jd

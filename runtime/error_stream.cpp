@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "platform/files/append_file.h"
 #include "platform/files/file_io.h"
 #include "platform/process/environment.h"
+#include "platform/process/process_ending.h"
 
 namespace jd {
 namespace {
@@ -38,34 +40,79 @@ void apply_error_stream_redirection() {
   }
 }
 
-bool write_text_stream(platform::Handle handle, std::string_view text) {
-  char chunk[4096];
-  std::size_t used = 0;
-  bool ok = true;
-  for (char c : text) {
-    if (used + 2 > sizeof chunk) {
-      ok = platform::write_all(handle, chunk, used).ok && ok;
-      used = 0;
+namespace {
+
+// A thread other than the main one is the console event's, ending the run: no write of its may
+// wait past the ending's patience, whatever the stream does.
+platform::IoResult write_lines_of_this_thread(platform::Handle handle, const char* bytes,
+                                              std::size_t size) {
+  if (platform::on_main_thread()) return platform::write_lines(handle, bytes, size);
+  return platform::write_lines_within(handle, bytes, size, platform::kEndingPatienceMs);
+}
+
+// Text stream writes, each LF as CR LF, gathered without obtaining memory and written in whole
+// lines: a process that ends in the middle leaves no line cut.
+class TextStreamWrites {
+ public:
+  explicit TextStreamWrites(platform::Handle handle) : handle_(handle) {}
+
+  void add(std::string_view text) {
+    for (char c : text) {
+      if (used_ + 2 > sizeof chunk_) write_whole_lines();
+      if (c == '\n') chunk_[used_++] = '\r';
+      chunk_[used_++] = c;
     }
-    if (c == '\n') chunk[used++] = '\r';
-    chunk[used++] = c;
   }
-  if (used > 0) ok = platform::write_all(handle, chunk, used).ok && ok;
-  return ok;
+  bool finish() {
+    if (used_ > 0) write(used_);
+    return ok_;
+  }
+
+ private:
+  // The lines the chunk holds; a line longer than the chunk goes as it is.
+  void write_whole_lines() {
+    std::size_t end = used_;
+    while (end > 0 && chunk_[end - 1] != '\n') --end;
+    write(end == 0 ? used_ : end);
+  }
+  void write(std::size_t count) {
+    ok_ = write_lines_of_this_thread(handle_, chunk_, count).ok && ok_;
+    std::memmove(chunk_, chunk_ + count, used_ - count);
+    used_ -= count;
+  }
+
+  platform::Handle handle_;
+  char chunk_[platform::kWholeWriteLimit];
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool write_text_stream(platform::Handle handle, std::string_view text) {
+  TextStreamWrites writes(handle);
+  writes.add(text);
+  return writes.finish();
 }
 
 std::size_t text_stream_length(std::string_view text) {
   return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-void write_error_stream(std::string_view text) {
-  if (platform::Handle handle = error_handle(); handle != platform::kNoHandle)
-    write_text_stream(handle, text);
+void write_error_stream(std::string_view text) { write_error_stream(text, {}); }
+
+void write_error_stream(std::string_view first, std::string_view then) {
+  platform::Handle handle = error_handle();
+  if (handle == platform::kNoHandle) return;
+  TextStreamWrites writes(handle);
+  writes.add(first);
+  writes.add(then);
+  writes.finish();
 }
 
 void write_error_stream_bytes(std::string_view bytes) {
   if (platform::Handle handle = error_handle(); handle != platform::kNoHandle)
-    platform::write_all(handle, bytes.data(), bytes.size());
+    write_lines_of_this_thread(handle, bytes.data(), bytes.size());
 }
 
 }  // namespace jd

@@ -16,14 +16,20 @@ namespace jd {
 // is lost. Later calls do nothing.
 void apply_error_stream_redirection();
 
-// Writes text to the error stream, each LF as CR LF.
+// Writes text to the error stream, each LF as CR LF, in whole lines (platform::write_lines):
+// a process ended in the middle leaves no line cut. On a thread other than the main one (a
+// console event's ending) no write waits past the ending's patience: what the stream does not
+// take in time is dropped (platform::write_lines_within).
 void write_error_stream(std::string_view text);
+
+// The same for two texts in the same writes, the second after the first.
+void write_error_stream(std::string_view first, std::string_view then);
 
 // Writes bytes to the error stream as they are, without the text translation.
 void write_error_stream_bytes(std::string_view bytes);
 
 // Writes text through a handle as a text stream, each LF as CR LF, without obtaining
-// memory; false when a write fails.
+// memory, as write_error_stream writes; false when a write fails.
 bool write_text_stream(platform::Handle handle, std::string_view text);
 
 // How many bytes write_text_stream writes for the text: one more for each LF.

@@ -10,6 +10,7 @@
 #include "runtime/error_stream.h"
 #include "runtime/exception_report_state.h"
 #include "runtime/report_text.h"
+#include "runtime/system_message_line.h"
 #include "runtime/traceback.h"
 
 namespace jd {
@@ -25,7 +26,7 @@ void append_traceback_of(const ExceptionReportState& state, ReportText& report) 
 // The severe ending, once the report has been written: the units are closed and the
 // process ends with the condition value as its status (its low 8 bits here).
 [[noreturn]] void end_after_severe_condition(RuntimeCondition value) {
-  close_all_units();
+  close_all_units(value);
   if (environment_switch("FOR__IS_DEBUGGER_PRESENT")) platform::debugger_break();
   if (environment_switch("mulqa_dump_flag") || environment_switch("vexlor_dump_flag")) {
     write_error_stream_bytes("\r\nabnormal program termination\r\n");
@@ -42,7 +43,11 @@ void report_condition(RuntimeCondition value, std::initializer_list<ReportValue>
   {
     ReportText report(value, std::span<const ReportValue>(values.begin(), values.size()));
     apply_error_stream_redirection();
-    bool with_traceback = state != nullptr && !no_traceback && report.takes_traceback();
+    // A console event's report never carries one: the keep-running flag it would go by is the
+    // main thread's, set while that thread reports an exception of severity error, and the
+    // walk would be of the main thread's stack, whose loader lock that thread may hold.
+    bool with_traceback = state != nullptr && !no_traceback && report.takes_traceback() &&
+                          value != condition::kConsoleEvent;
 
     if (severity_of(value) != Severity::Severe) {
       if (with_traceback && state->keep_running) append_traceback_of(*state, report);
@@ -57,6 +62,7 @@ void report_condition(RuntimeCondition value, std::initializer_list<ReportValue>
       // The guarded region's handler reports the exception as condition 169 in this
       // condition's place; nothing is written for this one.
       report.release();
+      write_error_stream(take_held_system_message_line());
       platform::raise_program_exception(kNoncontinuableException, true);
     } else {
       if (with_traceback) append_traceback_of(*state, report);

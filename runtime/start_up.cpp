@@ -29,7 +29,7 @@ void start_program(MainRoutine main_routine) {
   platform::ignore_failing_write_signals();
   g_main_routine = main_routine;
   platform::run_guarded(run_main_routine, on_program_exception);
-  close_all_units();
+  close_all_units(0);
   platform::end_process(0);
 }
 

@@ -25,14 +25,14 @@ void end_process(std::uint32_t status) {
   // After a program exception, the code it interrupted may hold the heap's lock, which the
   // exit work would wait for when it frees memory.
   if (!on_main_thread() || interrupted_by_fault()) end_process_beside_main_thread(status);
-  if (!claim_process_ending()) leave_ending_to_its_owner();
+  if (!claim_process_ending(status)) leave_ending_to_its_owner();
   std::exit(exit_code(status));
 }
 
 void end_process_at_once(std::uint32_t status) {
   put_back_terminal_modes_for_ending();
   if (g_diverted_ending != nullptr) g_diverted_ending(status);
-  if (!claim_process_ending()) settle_second_ending();
+  if (!claim_process_ending(status)) settle_second_ending();
   write_coverage_counts();
   std::_Exit(exit_code(status));
 }

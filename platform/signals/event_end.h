@@ -12,8 +12,8 @@ namespace jd::platform {
 // back first. A stream that another thread holds locked is left as it is rather than waited
 // for. On POSIX a status wider than 8 bits ends with its low 8 bits; Windows keeps all 32. When
 // another thread began ending the process first, that thread's ending decides: this one waits for
-// it, for ever on the main thread, a bounded time on the console event's
-// (platform/process/process_ending.h).
+// it, for ever on the main thread, a bounded time on the console event's, which then ends the
+// process itself with the status that ending meant (platform/process/process_ending.h).
 [[noreturn]] void end_process_beside_main_thread(std::uint32_t status);
 
 }  // namespace jd::platform

@@ -188,12 +188,12 @@ TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
     std::copy(collected.begin(), collected.end(), output.output.buffer.begin());
     output.output.collected_length = collected.size();
     connected_unit(-4, "CONIN$", standard(StandardStream::Input));
-    close_all_units();
+    close_all_units(0);
     bool ok = !units_connected() && exception_report_state() == nullptr &&
               !find_unit(-1)->connected && !find_unit(-4)->connected;
     forget_units_connected();
-    close_all_units();  // finds nothing to do
-    if (!ok) _exit(1);  // a child that returns ends with status 0
+    close_all_units(0);  // finds nothing to do
+    if (!ok) _exit(1);   // a child that returns ends with status 0
   });
   EXPECT_EQ(jdtest::read_file(path), " record\r\n");
   EXPECT_EQ(c.status, 0);
@@ -215,7 +215,7 @@ TEST(CloseAllUnits, CloseErrorEndsTheProcess) {
     output.output.buffer.assign(8192, 'x');
     output.output.buffered = true;
     output.output.collected_length = 3;
-    close_all_units();
+    close_all_units(0);
   });
   EXPECT_EQ(jdtest::read_file(path), "");  // the output unit's records were never written
   EXPECT_EQ(c.status, severe_exit_status(28));

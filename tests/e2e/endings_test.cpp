@@ -301,16 +301,18 @@ TEST(EventEnding, RecordsTheMainThreadIsWritingAreWrittenOnce) {
 
 // The collected records wait to be written into a pipe that nobody reads any more: by the
 // main thread's end of the run, or by the quit key's own ending while the main thread waits
-// for an answer. The event still ends the run, with its report and status, and the records
-// that the pipe does not take are lost.
+// for an answer. The event still ends the run, with its report, and the records that the pipe
+// does not take are lost. The first ending decides the status: the normal end's (0) that the
+// main thread began, or the quit key's own (1).
 TEST(EventEnding, EndsTheRunWhateverWaitsForTheOutput) {
   const struct {
     const char* what;
     std::string input;
     bool input_stays_open;
+    int status;
   } cases[] = {
-      {"the main thread's last write", one_conversion().input(), false},
-      {"the event's own write", "", true},
+      {"the main thread's last write", one_conversion().input(), false, 0},
+      {"the event's own write", "", true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -324,12 +326,11 @@ TEST(EventEnding, EndsTheRunWhateverWaitsForTheOutput) {
     } else {
       ASSERT_TRUE(program.wait_until_asleep_in(SYS_write, ""));
     }
-    // The quit key's status (1) is not the normal end's (0) that the main thread began.
     program.signal(SIGQUIT);
     program.wait_until_ended();  // the time limit fails the test when it never comes
     RunResult r = program.finish();
     EXPECT_TRUE(report::is_reports(r.err, {{event_line("control-BREAK"), false}}));
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, c.status);
     EXPECT_TRUE(is_prefix_of(r.out, one_conversion().output()));
   }
 }

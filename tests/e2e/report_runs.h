@@ -33,6 +33,11 @@ inline std::string unit_line(int number, std::string_view message, int unit,
 inline const std::string kEndOfInput = unit_line(24, "end-of-file during read", -4, "CONIN$");
 inline const std::string kBrokenPipe = "forrtl: Broken pipe\r\r\n";
 
+// The report line of a console event: "control-C", "control-BREAK" or "window-CLOSE".
+inline std::string event_line(std::string_view name) {
+  return "forrtl: error (200): program aborting due to " + std::string(name) + " event\r\r\n";
+}
+
 // A traceback table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and
 // Source columns, the first of them in the program's own image (or, `from_anywhere`, in any
 // module: an exception that interrupted a system call), and the correlation note.

@@ -200,6 +200,17 @@ TEST(ErrorReport, ReturnsWithATracebackOnlyWhenKeepRunningIsSet) {
   });
   EXPECT_EQ(traced.status, 9);
   expect_line_and_table(traced.err, "forrtl: error (73): floating divide by zero\r\r\n");
+
+  // The flag is the main thread's, set while it reports such an exception: a console event
+  // reported meanwhile still has its line alone.
+  Child event = run_in_child({}, [] {
+    create_exception_report_state();
+    exception_report_state()->keep_running = true;
+    report_condition(condition::kConsoleEvent, {"control-C"});
+    _exit(9);
+  });
+  EXPECT_EQ(event.status, 9);
+  EXPECT_EQ(event.err, line);
 }
 
 TEST(ErrorReport, SeveritiesNoneAndInfoReturnToo) {

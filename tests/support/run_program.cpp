@@ -76,6 +76,18 @@ std::size_t fill_pipe(int fd) {
   return filled;
 }
 
+// Takes `count` bytes out of a pipe, which holds at least that many; the count taken.
+std::size_t take_from_pipe(int fd, std::size_t count) {
+  char piece[4096];
+  std::size_t taken = 0;
+  while (taken < count) {
+    ssize_t n = read(fd, piece, std::min(sizeof piece, count - taken));
+    if (n <= 0) break;
+    taken += static_cast<std::size_t>(n);
+  }
+  return taken;
+}
+
 constexpr uid_t kNobody = 65534;
 
 uid_t unprivileged_user() {
@@ -182,10 +194,14 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
   }
   if (o.output_kind == OutputKind::PipeWithoutReader) close_fd(out_pipe[0]);
   if (o.output_pipe_full && out_pipe[1] >= 0) {
-    output_filler_ = fill_pipe(out_pipe[1]);
+    output_filler_ = fill_pipe(out_pipe[1]) - take_from_pipe(out_pipe[0], o.output_pipe_freed);
     output_held_ = true;
   }
   check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+  if (o.error_pipe_full) {
+    error_filler_ = fill_pipe(err_pipe[1]);
+    errors_held_ = true;
+  }
 
   std::vector<std::string> env_strings;
   for (const auto& [k, v] : o.environment) env_strings.push_back(k + "=" + v);
@@ -224,7 +240,7 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
       case OutputKind::File: dup2(open(out_path_.c_str(), O_WRONLY), 1); break;
       case OutputKind::Full: dup2(open("/dev/full", O_WRONLY), 1); break;
     }
-    dup2(err_pipe[1], 2);
+    dup2(o.errors_join_output ? 1 : err_pipe[1], 2);
     if (!o.working_directory.empty() && chdir(o.working_directory.c_str()) != 0) _exit(127);
     if (o.address_space_limit != 0) {
       rlimit limit{o.address_space_limit, o.address_space_limit};
@@ -305,7 +321,7 @@ bool RunningProgram::pump(int timeout_ms) {
     out_slot = n;
     fds[n++] = {out_fd_, POLLIN, 0};
   }
-  if (err_fd_ >= 0) {
+  if (err_fd_ >= 0 && !errors_held_) {
     err_slot = n;
     fds[n++] = {err_fd_, POLLIN, 0};
   }
@@ -348,7 +364,7 @@ bool RunningProgram::wait_until_waiting_for_input() {
   // Asleep with all its input read, and everything it wrote taken in.
   return watch_until([&] {
     return pending_input_.empty() && unread(in_fd_) == 0 && asleep_in_a_read(pid_) &&
-           (output_held_ || unread(out_fd_) == 0) && unread(err_fd_) == 0;
+           (output_held_ || unread(out_fd_) == 0) && (errors_held_ || unread(err_fd_) == 0);
   });
 }
 
@@ -378,7 +394,7 @@ std::string without_emulator_note(std::string err, int signal) {
 
 RunResult RunningProgram::finish() {
   close_input();
-  output_held_ = false;
+  output_held_ = errors_held_ = false;
   while (!ended() && pump(50)) {
   }
   // What the program left in its pipes, unless something else still holds them open.
@@ -386,7 +402,7 @@ RunResult RunningProgram::finish() {
   close_fd(terminal_);
   RunResult r = *result_;
   r.out = out_.substr(std::min(output_filler_, out_.size()));
-  r.err = without_emulator_note(err_, r.signal);
+  r.err = without_emulator_note(err_.substr(std::min(error_filler_, err_.size())), r.signal);
   if (!out_path_.empty()) r.out = read_file(out_path_);
   if (!valgrind_log_.empty()) {
     std::string findings = read_file(valgrind_log_);

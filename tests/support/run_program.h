@@ -42,6 +42,13 @@ struct RunOptions {
   // The output pipe starts full (the test's own bytes, output_filler() of them) and is not
   // read until release_output(): the program's writes wait.
   bool output_pipe_full = false;
+  // Of that full pipe, this many first bytes are taken before the program starts (a multiple
+  // of 4096 frees whole pages): room that a long write may take in part before it waits.
+  std::size_t output_pipe_freed = 0;
+  // The error pipe starts full in the same way, and is not read until release_errors().
+  bool error_pipe_full = false;
+  // The standard error is the standard output's pipe (2>&1); nothing reaches err.
+  bool errors_join_output = false;
   std::map<std::string, std::string> environment;  // added to a clean environment
   std::vector<std::string> arguments;
   std::string working_directory;  // empty: the test's own
@@ -90,6 +97,7 @@ class RunningProgram {
   void close_input();
   // Reads the output pipe from now on (after output_pipe_full).
   void release_output() { output_held_ = false; }
+  void release_errors() { errors_held_ = false; }
   // The bytes an output_pipe_full pipe started with: out() begins with them.
   std::size_t output_filler() const { return output_filler_; }
 
@@ -127,8 +135,8 @@ class RunningProgram {
   pid_t pid_ = -1;
   int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1, terminal_ = -1;
   std::string pending_input_;
-  bool output_held_ = false;
-  std::size_t output_filler_ = 0;
+  bool output_held_ = false, errors_held_ = false;
+  std::size_t output_filler_ = 0, error_filler_ = 0;
   std::string out_path_, valgrind_log_;
   std::string out_, err_;
   long deadline_ms_ = 0;

@@ -26,7 +26,10 @@ void flush_standard_streams_without_waiting() {
 }  // namespace
 
 void end_process_beside_main_thread(std::uint32_t status) {
-  if (!claim_process_ending()) settle_second_ending();
+  if (!claim_process_ending(status)) {
+    settle_second_ending();
+    status = owners_status(status);  // the first ending decides
+  }
   put_back_terminal_modes_for_ending();  // the main thread may be editing a line
   flush_standard_streams_without_waiting();
   write_coverage_counts();

@@ -13,6 +13,7 @@
 #include "platform/posix/terminal/found_terminal_modes.h"
 #include "platform/process/bounded_wait.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/protocol_pause.h"
 
 namespace jd::platform {
 namespace {
@@ -88,6 +89,7 @@ void send_to_reading_thread(int signal_number) {
 
 void enter_editor() {
   g_in_editor.store(true);
+  pause_at(ProtocolStep::ModesAboutToSet);
   if (ending_begun_elsewhere()) hold_for_good();
 }
 

@@ -12,19 +12,16 @@ namespace {
 // The most that one ReadFile or WriteFile is asked to move: its count is a DWORD.
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
 
-// A pipe of the system takes this much at once when it has room (its usual buffer).
-constexpr std::size_t kPipePiece = 4096;
-
 HANDLE system_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 DWORD transfer_size(std::size_t left, std::size_t most) {
   return static_cast<DWORD>(std::min(left, most));
 }
 
-// The bytes that write_all_unless_stuck hands to a thread of its own, which writes them in
-// pieces (each taken as whole once written, as write_all takes its calls) while the caller
-// watches them go. Only the writing thread writes `done`, `ok` and
-// `error`; the caller reads `ok` and `error` once that thread has ended.
+// The bytes that write_lines_within hands to a thread of its own, which writes them in
+// pieces of whole lines (each taken as whole once written, as write_all takes its calls) while the
+// caller watches them go. Only the writing thread writes `done`, `ok` and `error`; the caller reads
+// `ok` and `error` once that thread has ended.
 struct WatchedWrite {
   HANDLE handle = INVALID_HANDLE_VALUE;
   const char* bytes = nullptr;
@@ -39,7 +36,8 @@ DWORD WINAPI write_watched(void* argument) {
   WatchedWrite& write = *static_cast<WatchedWrite*>(argument);
   std::size_t done = 0;
   while (done < write.size && !write.given_up.load()) {
-    const DWORD piece = transfer_size(write.size - done, kPipePiece);
+    const DWORD piece =
+        static_cast<DWORD>(first_piece_length(write.bytes + done, write.size - done));
     DWORD wrote = 0;
     if (!::WriteFile(write.handle, write.bytes + done, piece, &wrote, nullptr)) {
       write.error = ::GetLastError();
@@ -87,8 +85,12 @@ IoResult write_all(Handle handle, const void* bytes, std::size_t size) {
   return {true, done, 0};
 }
 
-IoResult write_all_unless_stuck(Handle handle, const void* bytes, std::size_t size,
-                                int patience_ms) {
+bool takes_writes_in_part(Handle handle) {
+  return ::GetFileType(system_handle(handle)) != FILE_TYPE_DISK;
+}
+
+IoResult write_lines_within(Handle handle, const void* bytes, std::size_t size, int patience_ms) {
+  if (!takes_writes_in_part(handle)) return write_all(handle, bytes, size);
   if (size == 0) return {true, 0, 0};
   WatchedWrite write;
   write.handle = system_handle(handle);

@@ -2,13 +2,8 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace jd::platform {
 namespace {
-
-// The thread that began the ending; 0 while none has (the system gives no thread the id 0).
-std::atomic<DWORD> g_owner{0};
 
 // The thread that started the process runs the initialisers of static storage before main.
 const DWORD g_main_thread = ::GetCurrentThreadId();
@@ -20,16 +15,7 @@ constexpr DWORD kOwnersTimeMs = 750;
 
 }  // namespace
 
-bool claim_process_ending() {
-  const DWORD self = ::GetCurrentThreadId();
-  DWORD owner = 0;
-  return g_owner.compare_exchange_strong(owner, self) || owner == self;
-}
-
-bool ending_process_here() {
-  const DWORD owner = g_owner.load();
-  return owner != 0 && owner == ::GetCurrentThreadId();
-}
+std::uint32_t this_thread_number() { return static_cast<std::uint32_t>(::GetCurrentThreadId()); }
 
 bool on_main_thread() { return ::GetCurrentThreadId() == g_main_thread; }
 

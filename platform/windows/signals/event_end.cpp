@@ -42,7 +42,10 @@ void flush_c_streams_without_waiting() {
 // ExitProcess would have the C library run (waiting for its locks) while the main thread
 // may still be using those objects.
 void end_process_beside_main_thread(std::uint32_t status) {
-  if (!claim_process_ending()) settle_second_ending();
+  if (!claim_process_ending(status)) {
+    settle_second_ending();
+    status = owners_status(status);  // the first ending decides
+  }
   put_back_terminal_modes_for_ending();
   flush_c_streams_without_waiting();
   write_coverage_counts();

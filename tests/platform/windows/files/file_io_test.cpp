@@ -68,11 +68,11 @@ TEST_F(FileIo, FileEndsWithAReadOfNothing) {
 
 TEST_F(FileIo, WriteGivesUpOnAPipeNobodyReads) {
   Pipe pipe;
-  const std::string records(64 * 1024, 'r');
+  std::string records;
+  while (records.size() < 64 * 1024) records += std::string(132, 'r') + "\r\n";
   const int patience_ms = 300;
   const auto start = std::chrono::steady_clock::now();
-  IoResult r =
-      write_all_unless_stuck(bits(pipe.writer), records.data(), records.size(), patience_ms);
+  IoResult r = write_lines_within(bits(pipe.writer), records.data(), records.size(), patience_ms);
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   EXPECT_FALSE(r.ok);
@@ -88,6 +88,7 @@ TEST_F(FileIo, WriteGivesUpOnAPipeNobodyReads) {
   ASSERT_TRUE(::PeekNamedPipe(pipe.reader, nullptr, 0, nullptr, &waiting, nullptr));
   ASSERT_TRUE(waiting == 0 || ::ReadFile(pipe.reader, arrived.data(), waiting, &got, nullptr));
   EXPECT_EQ(got, r.count);
+  EXPECT_EQ(r.count % 134, 0u) << "the pipe took a line in part";
 }
 
 TEST_F(FileIo, WriteThatAReaderTakesGoesWhole) {
@@ -103,7 +104,7 @@ TEST_F(FileIo, WriteThatAReaderTakesGoesWhole) {
       ::Sleep(1);  // slower than the writer, never stopped
     }
   });
-  IoResult r = write_all_unless_stuck(bits(pipe.writer), records.data(), records.size(), 300);
+  IoResult r = write_lines_within(bits(pipe.writer), records.data(), records.size(), 300);
   pipe.close_writer();
   reader.join();
   EXPECT_TRUE(r.ok) << r.error;

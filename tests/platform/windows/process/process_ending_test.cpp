@@ -32,9 +32,9 @@ int race_two_claims() {
     ready.fetch_add(1);
     while (!go.load()) {
     }
-    won[i] = claim_process_ending();
+    won[i] = claim_process_ending(0);
     owns[i] = ending_process_here();
-    claims_again[i] = claim_process_ending();
+    claims_again[i] = claim_process_ending(0);
   };
   std::thread a(contender, 0);
   std::thread b(contender, 1);
@@ -46,7 +46,7 @@ int race_two_claims() {
   if (won[0] == won[1]) return 1;  // both won, or neither
   for (int i = 0; i < 2; ++i)
     if (owns[i] != won[i] || claims_again[i] != won[i]) return 2;
-  if (ending_process_here() || claim_process_ending()) return 3;  // the main thread lost too
+  if (ending_process_here() || claim_process_ending(0)) return 3;  // the main thread lost too
   return 0;
 }
 
@@ -58,7 +58,7 @@ TEST(ProcessEndingDeathTest, OfTwoThreadsClaimingAtOnceOneOwnsTheEnding) {
 TEST(ProcessEndingDeathTest, AnotherThreadsSecondEndingWaitsABoundedTime) {
   EXPECT_EXIT(
       {
-        if (!claim_process_ending()) _exit(90);
+        if (!claim_process_ending(0)) _exit(90);
         std::chrono::steady_clock::duration waited{};
         std::thread([&waited] {
           const auto start = std::chrono::steady_clock::now();
@@ -76,7 +76,7 @@ TEST(ProcessEndingDeathTest, TheMainThreadsSecondEndingWaitsForTheOwner) {
       {
         std::atomic<bool> claimed{false};
         std::thread([&claimed] {
-          claimed.store(claim_process_ending());
+          claimed.store(claim_process_ending(0));
           Sleep(300);
           ExitProcess(7);  // the owner's status
         }).detach();

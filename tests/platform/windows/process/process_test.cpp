@@ -73,7 +73,7 @@ TEST(EndProcessDeathTest, AtOnceRunsNoExitWorkAndKeepsTheWholeStatus) {
 // A thread that owns the ending and ends the process a little later, with its own status.
 void end_later_from_another_thread(std::uint32_t status) {
   std::thread([status] {
-    if (!claim_process_ending()) _exit(90);
+    if (!claim_process_ending(0)) _exit(90);
     Sleep(200);
     ExitProcess(status);
   }).detach();
@@ -98,7 +98,7 @@ TEST(EndProcessDeathTest, TheMainThreadLeavesAnEndingBegunElsewhereToItsOwner) {
 TEST(EndProcessDeathTest, AnEventsEndingAtOnceEndsARunWhoseMainThreadDoesNot) {
   EXPECT_EXIT(
       {
-        if (!claim_process_ending()) _exit(90);
+        if (!claim_process_ending(0)) _exit(90);
         std::thread([] { end_process_at_once(0xC000013Au); }).detach();
         Sleep(INFINITE);  // the owner never ends the process: blocked for good
       },
