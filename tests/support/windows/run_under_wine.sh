@@ -12,8 +12,9 @@ if "${WINESERVER:-wineserver}" -p30 </dev/null >/dev/null 2>&1; then
 fi
 
 # With many programs starting at once wine now and then fails to start one at all ("ShellExecuteEx
-# failed: Internal error.", before the program has run or written anything): that start is made
-# again, a few times at most. The program's output is held until it ends, so that a start
+# failed: Internal error.", or a failure without a word, before the program has run or written
+# anything; a test program always writes its first line before it runs a test): that start is
+# made again, a few times at most. The program's output is held until it ends, so that a start
 # that failed leaves nothing behind.
 out=$(mktemp) && err=$(mktemp) || exit 1
 trap 'rm -f "$out" "$err"' EXIT
@@ -22,7 +23,7 @@ while :; do
   status=0
   "${WINE:-wine}" "$@" >"$out" 2>"$err" || status=$?
   if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ "$attempt" -lt 5 ] &&
-     grep -q 'ShellExecuteEx failed' "$err"; then
+     { [ ! -s "$err" ] || grep -q 'ShellExecuteEx failed' "$err"; }; then
     attempt=$((attempt + 1))
     sleep 1
     continue
