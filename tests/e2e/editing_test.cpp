@@ -376,7 +376,8 @@ TEST(TerminatingSignals, EachGivesTheTerminalBackAndEndsTheRunByItself) {
 #ifdef SIGPWR
   ending.push_back(SIGPWR);
 #endif
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) ending.push_back(real_time);
+  if (kEveryRealTimeSignalArrives)
+    for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) ending.push_back(real_time);
   NoCoreFiles no_core_files;
   for (int sent : ending) {
     SCOPED_TRACE("signal " + std::to_string(sent));
@@ -478,6 +479,8 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
   if (c.descriptors != 0) {
     if (memory_is_instrumented())
       GTEST_SKIP() << "the sanitizers' and valgrind's run-time need descriptors of their own";
+    if (!kFewDescriptorsRunTheProgram)
+      GTEST_SKIP() << "qemu-user cannot open its own libraries under a limit of four descriptors";
     options.program = "/bin/sh";
     // Descriptor 3, when the tests inherited one there (from make or ctest), is freed first:
     // the limit is on the numbers a new descriptor may take.

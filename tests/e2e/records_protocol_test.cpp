@@ -335,11 +335,15 @@ TEST(RecordsProtocol, AnEventEndsTheRunWhateverItsStreamsDo) {
 }
 
 // The end of the answers while the quit key's ending runs: the main thread's report of it (the
-// system's line, the report line, its traceback) comes whole or not at all, before or after
-// the event's, and never leaves the system's line alone. The two threads race: many runs.
+// system's line with the report line, in one write; then its traceback, in another) comes
+// whole or not at all, before or after the event's, and never leaves the system's line alone.
+// When the event's ending ends the process while the main thread walks its stack (a slow
+// processor, an emulated one), the report's lines come without the traceback. The two threads
+// race: many runs.
 TEST(RecordsProtocol, TheEndOfTheAnswersDuringAnEventAddsItsWholeReportOrNothing) {
   const Report event{event_line("control-BREAK"), false};
   const Report end_of_input{kEndOfInputReport};
+  const Report end_of_input_lines{kEndOfInputReport, false};
   for (int run = 0; run < 20; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     RunOptions o;
@@ -354,6 +358,7 @@ TEST(RecordsProtocol, TheEndOfTheAnswersDuringAnEventAddsItsWholeReportOrNothing
     const bool main_thread_first = r.exit_status == 24;
     EXPECT_TRUE(report::is_reports(r.err, {event}) ||
                 report::is_reports(r.err, {event, end_of_input}) ||
+                report::is_reports(r.err, {event, end_of_input_lines}) ||
                 report::is_reports(r.err, {end_of_input, event}))
         << r.err;
     if (main_thread_first) {

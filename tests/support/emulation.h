@@ -33,4 +33,13 @@ inline constexpr const char* kWhyNoOneThreadLimit =
     "qemu-user needs a thread of its own before the program starts, which a limit of one "
     "thread refuses";
 
+// qemu-user keeps real-time signals for itself: sent to a program that has started a thread,
+// some of them never reach it (SIGRTMIN + 1 for a two-thread program of a few lines, SIGRTMAX - 1
+// and others for the program editing a line), and the run they should end goes on.
+inline constexpr bool kEveryRealTimeSignalArrives = !JDCONVERT_CROSS_BUILD;
+
+// qemu-user loads libraries of its own before the program starts: under a limit of four
+// descriptors it cannot open them, and the program never runs.
+inline constexpr bool kFewDescriptorsRunTheProgram = !JDCONVERT_CROSS_BUILD;
+
 }  // namespace jdtest
