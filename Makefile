@@ -334,8 +334,9 @@ lint-tidy: $(BUILD)/compile_commands.json
 	  | { grep -v '^[0-9]* warnings\? generated\.$$' || true; }
 
 # Figures, not tests: Google Benchmark for the conversions and the number field, the whole
-# program's CPU time as a multiple of a scanf/printf loop's (bench/ratios.sh), then the whole
-# program on 10,000 conversions (bench/conversions.sh).
+# program's CPU time as a multiple of a plain C loop's (fgets, atoi, strtof, strtod and
+# printf: bench/ratios.sh), then the whole program on 10,000 conversions
+# (bench/conversions.sh).
 BENCH_BUILD ?= build-bench
 
 $(BENCH_BUILD)/Makefile:

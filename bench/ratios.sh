@@ -110,7 +110,8 @@ if command -v valgrind > /dev/null && command -v callgrind_annotate > /dev/null;
     > "$work/one.steps"
   step() {  # label, the function's name as callgrind_annotate shows it
     local figure
-    figure=$(grep -F -- "$2" "$work/one.steps" | head -n 1 | awk '{ gsub(",", "", $1); print $1 }')
+    figure=$(grep -F -- "$2" "$work/one.steps" | head -n 1 | awk '{ gsub(",", "", $1); print $1 }' ||
+      true)
     printf '%-52s %10s\n' "$1" "${figure:-0}"
   }
   printf '\n%-52s %10s\n' "start-up + 1 conversion, steps (instructions)" "program"
@@ -123,7 +124,7 @@ if command -v valgrind > /dev/null && command -v callgrind_annotate > /dev/null;
   step "  the dialogue" "jd::JDCONVERT()"
   step "  the input unit connected" "jd::connect_default_input("
   step "  the output unit connected" "jd::connect_default_output("
-  step "  the units closed" "jd::close_all_units()"
+  step "  the units closed" "jd::close_all_units("
 fi
 
 # Peak memory (the resident set's largest size), the median of a few runs of one conversion.
