@@ -36,8 +36,15 @@ RuntimeCondition write_through(UnitBlock& unit, const char* bytes, std::size_t s
   return write_by(platform::write_all, unit, bytes, size);
 }
 
-// The collected records: one write to a regular file, whole records in pieces elsewhere.
+// The collected records: one write to a regular file, whole records in pieces elsewhere. The
+// file type the unit was connected with decides, without asking the system at every block.
 RuntimeCondition write_records(UnitBlock& unit, const char* bytes, std::size_t size) {
+  switch (unit.file_type) {
+    case platform::FileType::Disk: return write_by(platform::write_all, unit, bytes, size);
+    case platform::FileType::Character:
+    case platform::FileType::Pipe: return write_by(platform::write_line_pieces, unit, bytes, size);
+    case platform::FileType::Unknown: break;
+  }
   return write_by(platform::write_lines, unit, bytes, size);
 }
 

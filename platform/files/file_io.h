@@ -37,6 +37,9 @@ bool takes_writes_in_part(Handle handle);
 // file (and any other device) takes them in one write.
 IoResult write_lines(Handle handle, const void* bytes, std::size_t size);
 
+// write_lines for a handle known to take writes in part, without asking the system again.
+IoResult write_line_pieces(Handle handle, const void* bytes, std::size_t size);
+
 // How long an ending's write waits for a handle that takes nothing: a reader that no longer
 // reads must not keep an event from ending the run.
 inline constexpr int kEndingPatienceMs = 1000;

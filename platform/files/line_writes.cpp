@@ -16,6 +16,10 @@ std::size_t first_piece_length(const char* bytes, std::size_t size) {
 
 IoResult write_lines(Handle handle, const void* bytes, std::size_t size) {
   if (!takes_writes_in_part(handle)) return write_all(handle, bytes, size);
+  return write_line_pieces(handle, bytes, size);
+}
+
+IoResult write_line_pieces(Handle handle, const void* bytes, std::size_t size) {
   const char* p = static_cast<const char*>(bytes);
   for (std::size_t done = 0; done < size;) {
     const std::size_t piece = first_piece_length(p + done, size - done);
