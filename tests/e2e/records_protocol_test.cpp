@@ -338,8 +338,10 @@ TEST(RecordsProtocol, AnEventEndsTheRunWhateverItsStreamsDo) {
 // system's line with the report line, in one write; then its traceback, in another) comes
 // whole or not at all, before or after the event's, and never leaves the system's line alone.
 // When the event's ending ends the process while the main thread walks its stack (a slow
-// processor, an emulated one), the report's lines come without the traceback. The two threads
-// race: many runs.
+// processor, an emulated one), the report's lines come without the traceback; when the main
+// thread ends the process before the events' thread has taken the signal, its report alone
+// comes, with its status, as for a key pressed as the run ended. The two threads race: many
+// runs.
 TEST(RecordsProtocol, TheEndOfTheAnswersDuringAnEventAddsItsWholeReportOrNothing) {
   const Report event{event_line("control-BREAK"), false};
   const Report end_of_input{kEndOfInputReport};
@@ -359,7 +361,8 @@ TEST(RecordsProtocol, TheEndOfTheAnswersDuringAnEventAddsItsWholeReportOrNothing
     EXPECT_TRUE(report::is_reports(r.err, {event}) ||
                 report::is_reports(r.err, {event, end_of_input}) ||
                 report::is_reports(r.err, {event, end_of_input_lines}) ||
-                report::is_reports(r.err, {end_of_input, event}))
+                report::is_reports(r.err, {end_of_input, event}) ||
+                (main_thread_first && report::is_reports(r.err, {end_of_input})))
         << r.err;
     if (main_thread_first) {
       EXPECT_TRUE(r.err.find(report::kEndOfInput) != std::string::npos);
