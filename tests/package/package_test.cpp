@@ -202,8 +202,9 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
   const std::string stem = source + "/jdconvert_" + version;
   for (const std::string& file :
        {deb_, stem + "_" + JDCONVERT_DEB_ARCHITECTURE + ".changes", stem + ".dsc"}) {
-    RunResult r =
-        run_slow_tool(lintian, {"--pedantic", "--fail-on", "error,warning", file}, scratch_->path);
+    // lintian leaves folders of its own in TMPDIR: the test's scratch folder, not the machine's.
+    RunResult r = run_slow_tool(lintian, {"--pedantic", "--fail-on", "error,warning", file},
+                                scratch_->path, {{"TMPDIR", scratch_->path}});
     EXPECT_EQ(r.exit_status, 0) << file << "\n" << r.out;
     EXPECT_EQ(lines_starting_with(r.out, {"E:", "W:"}), "") << file << "\n" << r.out;
   }
