@@ -16,7 +16,8 @@ bool read_may_be_aborted(Handle handle, const IoResult& result);
 // there (the end-of-file key) or of any other device is not.
 bool read_ended_by_hangup(Handle handle, const IoResult& result);
 
-// The code that such a read leaves as the unit's last system error when it gave 0 bytes.
+// The code that such a read leaves as the unit's last system error when it gave 0 bytes: the
+// failure that the hang-up gives a read that waits.
 int aborted_read_code();
 
 }  // namespace jd::platform

@@ -336,10 +336,8 @@ TEST(ReadRecord, AReadThatATerminalHangUpEndsIsAnAbortedRead) {
   InputUnit in(terminal.slave());
   terminal.hang_up();
   EXPECT_EQ(read_record(in.unit), condition::kReadError);
-  // Linux gives the hung-up terminal's read 0 bytes; some systems fail it with EIO.
-  const std::uint32_t error = in.unit.last_system_error;
-  EXPECT_TRUE(error == static_cast<std::uint32_t>(platform::aborted_read_code()) || error == EIO)
-      << error;
+  // Linux gives the hung-up terminal's read 0 bytes here, and one that was waiting EIO.
+  EXPECT_EQ(in.unit.last_system_error, static_cast<std::uint32_t>(EIO));
 }
 
 // The console output unit, owing a line end, on a pipe that the test reads.

@@ -26,6 +26,8 @@ bool read_ended_by_hangup(Handle handle, const IoResult& result) {
   return !result.ok || hung_up(handle);
 }
 
-int aborted_read_code() { return ECANCELED; }
+// The kernel fails a read that waits when the terminal hangs up with EIO, and gives one that
+// begins after it 0 bytes: both are the same failure, whether or not a hang-up event is awaited.
+int aborted_read_code() { return EIO; }
 
 }  // namespace jd::platform
