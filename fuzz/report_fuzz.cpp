@@ -26,7 +26,7 @@
 #include "console/unit_block.h"
 #include "console/unit_table.h"
 #include "fuzz/sanitizer_options.h"
-#include "platform/process/process.h"
+#include "platform/process/process_ending.h"
 #include "runtime/exception_report_state.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/runtime_condition.h"

@@ -17,16 +17,18 @@ UnitsClosers g_closers;  // set once, by the main thread, before the flag
 // the first one's records taken.
 std::atomic<bool> g_units_closed{false};
 
-void close_units_with(void (*UnitsClosers::*closer)(), std::uint32_t status) {
-  // The run-time keeps no counts of floating-point exceptions here, so the end of the run
-  // has no summary to write.
-  // The thread that began ending the process first closes the units; a later ending on the
-  // other thread leaves them to it.
-  if (!platform::claim_process_ending(status)) return;
+// The thread that began ending the process first closes the units; a later ending on the
+// other thread leaves them to it.
+bool claim_the_units(std::uint32_t status) {
+  if (!platform::claim_process_ending(status)) return false;
   platform::pause_at(platform::ProtocolStep::UnitsClaimed);
-  // The closers are read once the flag is seen: the main thread set them before it.
-  if (!g_units_closed.exchange(true) && g_units_connected.exchange(false)) (g_closers.*closer)();
-  release_exception_report_state();
+  return true;
+}
+
+// True once, for the first closing, and only while units are connected. The closers are read
+// once the flag is seen: the main thread set them before it.
+bool units_left_to_close() {
+  return !g_units_closed.exchange(true) && g_units_connected.exchange(false);
 }
 
 }  // namespace
@@ -44,12 +46,18 @@ void forget_units_connected() {
   g_units_closed.store(false);
 }
 
+// The run-time keeps no counts of floating-point exceptions, so the end of the run has no
+// summary to write before the units are closed.
 void close_all_units(std::uint32_t status) {
-  close_units_with(&UnitsClosers::on_main_thread, status);
+  if (!claim_the_units(status)) return;
+  if (units_left_to_close()) g_closers.on_main_thread();
+  release_exception_report_state();
 }
 
 void close_all_units_beside_main_thread(std::uint32_t status) {
-  close_units_with(&UnitsClosers::beside_main_thread, status);
+  if (!claim_the_units(status)) return;
+  if (units_left_to_close()) g_closers.beside_main_thread();
+  release_exception_report_state();
 }
 
 }  // namespace jd

@@ -1,7 +1,7 @@
 #include "runtime/console_event.h"
 
+#include "platform/process/process_ending.h"
 #include "platform/signals/console_signals.h"
-#include "platform/signals/event_end.h"
 #include "platform/signals/signal_disposition.h"
 #include "runtime/close_all_units.h"
 #include "runtime/report_condition.h"

@@ -4,7 +4,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/files/handle.h"
-#include "platform/process/process.h"
+#include "platform/process/process_ending.h"
 
 // The version of the CMake project, given by the build.
 #ifndef JDCONVERT_VERSION

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/process/process.h"
+#include "platform/process/process_ending.h"
 #include "platform/signals/raise_exception.h"
 #include "runtime/close_all_units.h"
 #include "runtime/emit_report_text.h"

@@ -2,6 +2,7 @@
 
 #include "platform/files/handle.h"
 #include "platform/process/process.h"
+#include "platform/process/process_ending.h"
 #include "platform/processor/floating_point.h"
 #include "platform/signals/program_signals.h"
 #include "runtime/close_all_units.h"

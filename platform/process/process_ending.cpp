@@ -27,6 +27,8 @@ std::uint32_t owners_status(std::uint32_t status) {
   return ending == 0 ? status : static_cast<std::uint32_t>(ending);
 }
 
+std::uint32_t ending_thread() { return static_cast<std::uint32_t>(g_ending.load() >> 32); }
+
 bool ending_process_here() {
   // Asked at every end of input: no system call while no thread owns the ending.
   const std::uint64_t owner = g_ending.load() >> 32;

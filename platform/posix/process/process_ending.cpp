@@ -17,6 +17,8 @@ std::uint32_t this_thread_number() { return static_cast<std::uint32_t>(::gettid(
 
 bool on_main_thread() { return ::gettid() == ::getpid(); }
 
+int exit_code(std::uint32_t status) { return static_cast<int>(status & 0xFFu); }
+
 void settle_second_ending() {
   if (on_main_thread()) leave_ending_to_its_owner();
   timespec left = kOwnersTime;

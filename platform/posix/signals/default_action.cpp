@@ -3,6 +3,11 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdint>
+
+#include "platform/process/process_ending.h"
+#include "platform/terminal/terminal_modes.h"
+
 namespace jd::platform {
 
 void take_default_action(int signal_number) {
@@ -15,6 +20,11 @@ void take_default_action(int signal_number) {
   sigaddset(&just_this, signal_number);
   pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
   ::raise(signal_number);
+}
+
+void begin_ending_by_signal(int signal_number) {
+  claim_process_ending(128 + static_cast<std::uint32_t>(signal_number));
+  put_back_terminal_modes_for_ending();
 }
 
 }  // namespace jd::platform

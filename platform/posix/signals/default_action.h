@@ -9,4 +9,10 @@ namespace jd::platform {
 // stop sets itself again.
 void take_default_action(int signal_number);
 
+// Begins the ending that the default action of `signal_number` is about to finish, before it is
+// taken: the ending is claimed (unless another thread began one first) and the terminal's found
+// modes are put back. The status claimed, 128 and the signal's number as a shell reports such an
+// end, is what a second ending ends with should this one not finish.
+void begin_ending_by_signal(int signal_number);
+
 }  // namespace jd::platform

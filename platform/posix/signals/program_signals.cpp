@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/posix/signals/default_action.h"
 #include "platform/posix/signals/fault_signals.h"
 #include "platform/process/coverage_counts.h"
 #include "platform/process/process_ending.h"
@@ -14,7 +15,6 @@
 #include "platform/process/stack_walk.h"
 #include "platform/processor/alignment_check.h"
 #include "platform/processor/machine_context.h"
-#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -75,7 +75,7 @@ std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
 // The system's handling of an exception that nobody takes: the signal's default action.
 // The signal stays blocked until the handler returns, and is then delivered again.
 void pass_to_default_action(int signal_number) {
-  put_back_terminal_modes_for_ending();
+  begin_ending_by_signal(signal_number);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

@@ -5,7 +5,7 @@
 #include <ucontext.h>
 
 #include "platform/process/coverage_counts.h"
-#include "platform/process/process.h"
+#include "platform/process/process_ending.h"
 #include "platform/processor/machine_context.h"
 #include "platform/signals/program_signals.h"
 

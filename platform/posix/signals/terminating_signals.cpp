@@ -7,7 +7,6 @@
 
 #include "platform/posix/signals/default_action.h"
 #include "platform/process/coverage_counts.h"
-#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {
@@ -32,7 +31,7 @@ std::atomic<std::uint64_t> g_taken{0};
 std::atomic<bool> g_chosen{false};
 
 void on_terminating_signal(int signal_number) {
-  put_back_terminal_modes_for_ending();
+  begin_ending_by_signal(signal_number);
   write_coverage_counts();
   take_default_action(signal_number);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/posix/terminal/editor_library.h"
 #include "platform/posix/terminal/found_terminal_modes.h"
@@ -27,11 +28,11 @@ std::atomic<pid_t> g_reader{0};
 std::atomic<bool> g_noted{false};
 std::atomic<int> g_hold_signal{0};
 
-// The reading thread writes g_in_editor and then reads g_ender; an ending writes g_ender and
-// then reads g_in_editor. Both in sequential consistency: of the two, at least one sees the
-// other's write, so the reading thread does not enter the editor unseen.
+// The reading thread writes g_in_editor and then reads the ending's claim; an ending claims
+// (platform/process/process_ending.h) and then reads g_in_editor. Both in sequential
+// consistency: of the two, at least one sees the other's write, so the reading thread does not
+// enter the editor unseen.
 std::atomic<bool> g_in_editor{false};
-std::atomic<pid_t> g_ender{0};  // the thread that began the first ending; 0 while none has
 std::atomic<bool> g_reader_held{false};
 
 // Taking the hold signal costs the reading thread microseconds: the bound is reached only
@@ -49,12 +50,9 @@ constexpr auto kHoldPoll = std::chrono::microseconds(20);
   for (;;) ::pause();
 }
 
-// On the reading thread: an ending has begun on another thread, and this one does not own
-// the ending (its own ending, begun inside the editor by a fault, must go on).
-bool ending_begun_elsewhere() {
-  const pid_t ender = g_ender.load();
-  return ender != 0 && ender != g_reader.load() && !ending_process_here();
-}
+// On the reading thread: another thread began the ending (the reading thread's own ending,
+// begun inside the editor by a fault, must go on).
+bool ending_begun_elsewhere() { return ending_thread() != 0 && !ending_process_here(); }
 
 bool send_to(pid_t thread, int signal_number) {
   return ::syscall(SYS_tgkill, ::getpid(), thread, signal_number) == 0;
@@ -125,13 +123,13 @@ void put_back_terminal_modes() {
   errno = saved_errno;
 }
 
+// The ending has been claimed: a reading thread that did not begin it is held.
 void put_back_terminal_modes_for_ending() {
   const int saved_errno = errno;
   const pid_t self = ::gettid();
-  pid_t none = 0;
-  g_ender.compare_exchange_strong(none, self);
   const pid_t reader = g_reader.load();
-  if (g_in_editor.load() && reader != 0 && reader != self && g_ender.load() != reader)
+  if (g_in_editor.load() && reader != 0 && reader != self &&
+      ending_thread() != static_cast<std::uint32_t>(reader))
     hold_reading_thread(reader);
   put_back_terminal_modes();
   errno = saved_errno;

@@ -19,6 +19,10 @@ std::uint32_t this_thread_number() { return static_cast<std::uint32_t>(::GetCurr
 
 bool on_main_thread() { return ::GetCurrentThreadId() == g_main_thread; }
 
+// The whole status: a condition's value as the system's code (0xC0000018), which the C library
+// hands to ExitProcess bit for bit.
+int exit_code(std::uint32_t status) { return static_cast<int>(status); }
+
 void settle_second_ending() {
   if (on_main_thread()) leave_ending_to_its_owner();
   ::Sleep(kOwnersTimeMs);

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/process/process_ending.h"
 #include "platform/signals/console_event_state.h"
 #include "platform/signals/console_signals.h"
-#include "platform/signals/event_end.h"
 
 namespace jd::platform {
 namespace {

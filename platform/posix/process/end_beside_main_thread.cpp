@@ -1,4 +1,4 @@
-#include "platform/signals/event_end.h"
+#include "platform/process/process_ending.h"
 
 #include <stdio.h>
 #include <unistd.h>
@@ -6,8 +6,6 @@
 #include <initializer_list>
 
 #include "platform/process/coverage_counts.h"
-#include "platform/process/process.h"
-#include "platform/process/process_ending.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {

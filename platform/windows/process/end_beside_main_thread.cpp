@@ -1,4 +1,4 @@
-#include "platform/signals/event_end.h"
+#include "platform/process/process_ending.h"
 
 #include <windows.h>
 
@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "platform/process/coverage_counts.h"
-#include "platform/process/process_ending.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
