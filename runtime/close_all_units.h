@@ -6,9 +6,11 @@
 namespace jd {
 
 // The work that closes the connected units: done by the units' own room, which also reports
-// a unit that cannot be closed (a severe report that ends the process). The main thread's
-// ending closes every unit; a console event's ending, beside a main thread that may be in the
-// middle of a statement, closes the units as console/collected_records.h says.
+// a unit that cannot be closed (a severe report that ends the process). The units lie above the
+// run-time, so they name this work when they connect a unit: the run-time's one call up into
+// them. The main thread's ending closes every unit; a console event's ending, beside a main
+// thread that may be in the middle of a statement, closes the units as
+// console/collected_records.h says.
 struct UnitsClosers {
   void (*on_main_thread)() = nullptr;
   void (*beside_main_thread)() = nullptr;

@@ -8,11 +8,12 @@
 //   thread alone, and only inside the editor: from enter_editor() to leave_editor(), which
 //   comes once the found modes are back. Once another thread has begun an ending, the
 //   reading thread that enters the editor is held there for good.
-// - An ending first says so (put_back_terminal_modes_for_ending). When the reading thread is
-//   inside the editor, the ending holds it where it stands, by a signal whose handler does
-//   not return on that thread (hold_reading_thread_if_ending): the handler runs only once a
-//   call that was writing modes has returned, and an interrupted wait to write them is not
-//   taken up again. Only then are the found modes put back, so they are the last modes
+// - An ending first claims the ending (platform/process/process_ending.h: the claim says which
+//   thread began it), then says so (put_back_terminal_modes_for_ending). When the reading
+//   thread is inside the editor, the ending holds it where it stands, by a signal whose
+//   handler does not return on that thread (hold_reading_thread_if_ending): the handler runs
+//   only once a call that was writing modes has returned, and an interrupted wait to write
+//   them is not taken up again. Only then are the found modes put back, so they are the last modes
 //   written, in every interleaving. An ending that the reading thread began or owns (a fault
 //   inside the editor) is not held: it goes on to end the process.
 // Nothing here takes a lock: the ending waits for the hold a bounded time (a reading thread
@@ -48,10 +49,11 @@ void leave_editor();
 // so that it never stops or waits. Safe in a signal handler.
 void put_back_terminal_modes();
 
-// The same for an ending of the process, by the thread that ends it: from now on the editing
-// modes are never written again, and a reading thread inside the editor is held first (see
-// above). Call it when the ending needs nothing more from the reading thread: that thread
-// may be held wherever it stands. Safe in a signal handler.
+// The same for an ending of the process, by the thread that ends it once it has claimed the
+// ending (or found another thread's claim): from now on the editing modes are never written
+// again, and a reading thread inside the editor is held first (see above). Call it when the
+// ending needs nothing more from the reading thread: that thread may be held wherever it
+// stands. Safe in a signal handler.
 void put_back_terminal_modes_for_ending();
 
 // For the handler of the hold signal (and the reading thread itself): holds the reading

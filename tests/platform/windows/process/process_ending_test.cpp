@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace jd::platform {
@@ -21,14 +22,16 @@ TEST(ProcessEnding, TheMainThreadIsTheOneThatStartedTheProcess) {
 }
 
 // Two threads claim the ending at the same moment. The exit code tells the parent what
-// happened: 0 when one won and only that one owns it.
+// happened: 0 when one won, only that one owns it, and the record names it.
 int race_two_claims() {
   std::atomic<bool> go{false};
   std::atomic<int> ready{0};
   bool won[2] = {};
   bool owns[2] = {};
   bool claims_again[2] = {};
+  std::uint32_t number[2] = {};
   auto contender = [&](int i) {
+    number[i] = this_thread_number();
     ready.fetch_add(1);
     while (!go.load()) {
     }
@@ -36,6 +39,7 @@ int race_two_claims() {
     owns[i] = ending_process_here();
     claims_again[i] = claim_process_ending(0);
   };
+  if (ending_thread() != 0) return 5;  // no thread has begun an ending yet
   std::thread a(contender, 0);
   std::thread b(contender, 1);
   while (ready.load() < 2) {
@@ -47,6 +51,7 @@ int race_two_claims() {
   for (int i = 0; i < 2; ++i)
     if (owns[i] != won[i] || claims_again[i] != won[i]) return 2;
   if (ending_process_here() || claim_process_ending(0)) return 3;  // the main thread lost too
+  if (ending_thread() != number[won[0] ? 0 : 1]) return 4;  // the record names the winner
   return 0;
 }
 
