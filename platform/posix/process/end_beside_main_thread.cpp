@@ -1,11 +1,10 @@
-#include "platform/process/process_ending.h"
-
 #include <stdio.h>
 #include <unistd.h>
 
 #include <initializer_list>
 
 #include "platform/process/coverage_counts.h"
+#include "platform/process/process_ending.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {

@@ -1,11 +1,10 @@
-#include "platform/process/process_ending.h"
-
 #include <windows.h>
 
 #include <cstdio>
 #include <initializer_list>
 
 #include "platform/process/coverage_counts.h"
+#include "platform/process/process_ending.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {

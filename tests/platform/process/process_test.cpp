@@ -1,13 +1,13 @@
 // Ending the process: the status keeps its low 8 bits and the standard streams are flushed;
 // from the main thread the standard library's exit work runs, from another thread it does
 // not, so that nothing the main thread may still be using is destroyed under it.
-#include "platform/process/process_ending.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/process/process_ending.h"
 
 namespace jd {
 namespace {

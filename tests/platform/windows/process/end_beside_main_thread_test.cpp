@@ -1,12 +1,12 @@
 // Ending the process from a console event's thread: the C streams are flushed, one that the
 // main thread holds locked is not waited for, and the parent sees the whole status.
-#include "platform/process/process_ending.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/process/process_ending.h"
 
 namespace jd::platform {
 namespace {

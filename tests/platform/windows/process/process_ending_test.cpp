@@ -51,7 +51,7 @@ int race_two_claims() {
   for (int i = 0; i < 2; ++i)
     if (owns[i] != won[i] || claims_again[i] != won[i]) return 2;
   if (ending_process_here() || claim_process_ending(0)) return 3;  // the main thread lost too
-  if (ending_thread() != number[won[0] ? 0 : 1]) return 4;  // the record names the winner
+  if (ending_thread() != number[won[0] ? 0 : 1]) return 4;         // the record names the winner
   return 0;
 }
 

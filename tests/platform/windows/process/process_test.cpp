@@ -1,8 +1,6 @@
 // Ending the process on Windows: the parent sees the whole 32-bit status (a condition ends
 // with its system code, 0xC0000018), the standard library's exit work runs on the main
 // thread's ending and not on the ending at once, and of two endings the first one decides.
-#include "platform/process/process_ending.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/process/process_ending.h"
 
 namespace jd::platform {
 namespace {
