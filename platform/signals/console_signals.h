@@ -11,7 +11,9 @@ inline constexpr int kControlBreakEvent = 1;
 inline constexpr int kWindowCloseEvent = 2;
 
 // Takes an event number; false declines the event, which then gets the signal's own
-// disposition. An event that it takes ends the process, so it does not return.
+// disposition. An event that it takes ends the process, so it does not return. The run-time's
+// handler (its report and its closing of the units) is how the platform calls the run-time back
+// for an event, as the guarded region's filter is for a program exception.
 using ConsoleEventHandler = bool (*)(int event);
 
 // On Windows: registers the routine that hands events 0, 1 and 2 to `handler` and declines
