@@ -78,9 +78,6 @@ set(POSIX_ONLY_TESTS
   platform/files/device_path_test.cpp
   # POSIX paths, beside std::filesystem's (Windows: platform/windows/files/full_path_test.cpp)
   platform/files/full_path_test.cpp
-  # the 8-bit exit status and the C library's exit work on POSIX (Windows keeps the whole
-  # status: platform/windows/process/process_test.cpp)
-  platform/process/process_test.cpp
   # the main thread's stack by the thread library and RLIMIT_STACK
   platform/process/stack_bounds_test.cpp
   # SIGQUIT sent with kill() to the events' thread (Windows: SetConsoleCtrlHandler's events,

@@ -49,6 +49,10 @@ Handle pipe_that_would_wait(const std::string& bytes, Handle* writer) {
 
 int would_wait_code() { return EAGAIN; }
 
+int position_before_start_code() { return EINVAL; }
+
+int end_of_pipe_code() { return 0; }
+
 Handle null_device_for_reading() { return open("/dev/null", O_RDONLY); }
 
 bool is_null_device(Handle handle) {
@@ -169,6 +173,10 @@ std::string system_line(int, const char* posix_text) {
 std::string as_regex(const std::string& text) { return text; }
 
 std::string as_seen_by_death_test(const std::string& text) { return text; }
+
+int exit_status_seen(std::uint32_t status) { return static_cast<int>(status & 0xFFu); }
+
+void hold_stream_locked(std::FILE* stream) { flockfile(stream); }
 
 int severe_exit_status(int condition_number) { return condition_number; }
 

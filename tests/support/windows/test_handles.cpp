@@ -78,6 +78,10 @@ Handle pipe_that_would_wait(const std::string& bytes, Handle* writer) {
 
 int would_wait_code() { return ERROR_NO_DATA; }
 
+int position_before_start_code() { return ERROR_NEGATIVE_SEEK; }
+
+int end_of_pipe_code() { return ERROR_BROKEN_PIPE; }
+
 Handle null_device_for_reading() {
   return as_ours(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr));
@@ -265,6 +269,10 @@ std::string as_seen_by_death_test(const std::string& text) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) seen += text[i];
   return seen;
 }
+
+int exit_status_seen(std::uint32_t status) { return static_cast<int>(status); }
+
+void hold_stream_locked(std::FILE* stream) { _lock_file(stream); }
 
 int severe_exit_status(int condition_number) {
   return static_cast<int>(0xC0000000u | static_cast<unsigned>(condition_number));

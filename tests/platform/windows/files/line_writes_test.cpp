@@ -1,5 +1,5 @@
-// Reads and writes through the system's handles: the ends of the input as pipes and files
-// give them, and the ending's write that does not wait for ever for a reader that stopped.
+// The ending's write through the system's handles, which does not wait for ever for a reader
+// that stopped (POSIX's: tests/platform/posix/files/line_writes_test.cpp).
 #include "platform/files/file_io.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/files/file_type.h"
-#include "platform/files/open_by_name.h"
-#include "platform/files/system_error.h"
-#include "tests/platform/windows/files/scratch_folder.h"
-
 namespace jd::platform {
 namespace {
-
-using FileIo = testing_windows::ScratchFolder;
 
 Handle bits(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
@@ -35,38 +28,7 @@ struct Pipe {
   }
 };
 
-TEST_F(FileIo, PipeWhoseWriterHasGoneEndsTheStandardInput) {
-  Pipe pipe;
-  ASSERT_EQ(file_type(bits(pipe.reader)), FileType::Pipe);
-  ASSERT_TRUE(write_all(bits(pipe.writer), "n\n", 2).ok);
-  pipe.close_writer();
-  char bytes[8];
-  IoResult got = read_from(bits(pipe.reader), bytes, sizeof bytes);
-  ASSERT_TRUE(got.ok);
-  EXPECT_EQ(std::string(bytes, got.count), "n\n");
-  got = read_from(bits(pipe.reader), bytes, sizeof bytes);
-  EXPECT_FALSE(got.ok);
-  EXPECT_EQ(got.error, ERROR_BROKEN_PIPE);
-  EXPECT_TRUE(read_failure_is_end_of_file(got.error, true));
-}
-
-TEST_F(FileIo, FileEndsWithAReadOfNothing) {
-  make_file("answers.txt", "2000\r\n");
-  OpenResult file = open_by_name("answers.txt", Direction::Input);
-  ASSERT_NE(file.handle, kNoHandle) << file.error;
-  EXPECT_EQ(file_type(file.handle), FileType::Disk);
-  char bytes[64];
-  IoResult got = read_from(file.handle, bytes, sizeof bytes);
-  EXPECT_TRUE(got.ok);
-  EXPECT_EQ(std::string(bytes, got.count), "2000\r\n");
-  got = read_from(file.handle, bytes, sizeof bytes);
-  EXPECT_TRUE(got.ok);
-  EXPECT_EQ(got.count, 0u);
-  EXPECT_EQ(got.error, 0);
-  close_handle(file.handle, nullptr);
-}
-
-TEST_F(FileIo, WriteGivesUpOnAPipeNobodyReads) {
+TEST(WriteLinesWithin, WriteGivesUpOnAPipeNobodyReads) {
   Pipe pipe;
   std::string records;
   while (records.size() < 64 * 1024) records += std::string(132, 'r') + "\r\n";
@@ -91,7 +53,7 @@ TEST_F(FileIo, WriteGivesUpOnAPipeNobodyReads) {
   EXPECT_EQ(r.count % 134, 0u) << "the pipe took a line in part";
 }
 
-TEST_F(FileIo, WriteThatAReaderTakesGoesWhole) {
+TEST(WriteLinesWithin, WriteThatAReaderTakesGoesWhole) {
   Pipe pipe;
   std::string records;
   for (int i = 0; records.size() < 50000; ++i) records += " record " + std::to_string(i) + "\r\n";
