@@ -58,6 +58,7 @@ set(GTEST_SKIPPED "\\[  SKIPPED \\]")
 add_library(test_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/file_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/child_process.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/code_addresses.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/files.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/test_handles.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
