@@ -98,6 +98,32 @@ class Pipe {
   std::string path_;
 };
 
+// A pipe of `capacity` bytes (one whole write at least: a page on POSIX) whose two ends are the
+// test's, both waiting: a writer waits for room while the reader does not read.
+class HeldPipe {
+ public:
+  explicit HeldPipe(std::size_t capacity);
+  ~HeldPipe();
+  HeldPipe(const HeldPipe&) = delete;
+  HeldPipe& operator=(const HeldPipe&) = delete;
+
+  Handle writer() const { return writer_; }
+  void close_writer();
+  // How many bytes the pipe holds now.
+  std::size_t held() const;
+  // What the pipe holds now, taken without waiting.
+  std::string take_held();
+  // One read, waiting for bytes: empty once the writer has gone and every byte is read.
+  std::string read_some();
+
+ private:
+  Handle reader_ = platform::kNoHandle;
+  Handle writer_ = platform::kNoHandle;
+};
+
+// The code of a bounded write that gave up: ETIMEDOUT; ERROR_TIMEOUT on Windows.
+int timed_out_code();
+
 // A device that refuses every write once refuse() has been called, by a name that FOR_PRINT
 // can give, and the code it refuses with: /dev/full on POSIX (ENOSPC), which refuses from the
 // start; on Windows, which has no such device, a named pipe whose reader goes at refuse()

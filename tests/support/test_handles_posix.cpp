@@ -1,6 +1,7 @@
 // The POSIX form of support/test_handles.h: descriptors, pipes, a sequenced-packet socket.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -110,6 +111,44 @@ std::string Pipe::drain() {
 }
 
 std::string Pipe::path() const { return path_; }
+
+HeldPipe::HeldPipe(std::size_t capacity) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(capacity));
+  reader_ = fds[0];
+  writer_ = fds[1];
+}
+
+HeldPipe::~HeldPipe() {
+  close_writer();
+  if (reader_ >= 0) close(reader_);
+}
+
+void HeldPipe::close_writer() {
+  if (writer_ >= 0) close(writer_);
+  writer_ = -1;
+}
+
+std::size_t HeldPipe::held() const {
+  int bytes = 0;
+  return ioctl(reader_, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+std::string HeldPipe::take_held() {
+  std::string got(held(), '\0');
+  const ssize_t n = got.empty() ? 0 : read(reader_, got.data(), got.size());
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return got;
+}
+
+std::string HeldPipe::read_some() {
+  char buf[4096];
+  const ssize_t n = read(reader_, buf, sizeof buf);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+int timed_out_code() { return ETIMEDOUT; }
 
 RefusingDevice::RefusingDevice() = default;
 

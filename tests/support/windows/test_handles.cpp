@@ -178,6 +178,48 @@ std::string Pipe::drain() {
 
 std::string Pipe::path() const { return path_; }
 
+HeldPipe::HeldPipe(std::size_t capacity) {
+  HANDLE read_end, write_end;
+  if (!::CreatePipe(&read_end, &write_end, nullptr, static_cast<DWORD>(capacity))) return;
+  reader_ = as_ours(read_end);
+  writer_ = as_ours(write_end);
+}
+
+HeldPipe::~HeldPipe() {
+  close_writer();
+  if (reader_ != platform::kNoHandle) ::CloseHandle(as_system(reader_));
+}
+
+void HeldPipe::close_writer() {
+  if (writer_ != platform::kNoHandle) ::CloseHandle(as_system(writer_));
+  writer_ = platform::kNoHandle;
+}
+
+std::size_t HeldPipe::held() const {
+  DWORD available = 0;
+  return ::PeekNamedPipe(as_system(reader_), nullptr, 0, nullptr, &available, nullptr) ? available
+                                                                                       : 0;
+}
+
+std::string HeldPipe::take_held() {
+  std::string got(held(), '\0');
+  DWORD n = 0;
+  if (!got.empty() &&
+      !::ReadFile(as_system(reader_), got.data(), static_cast<DWORD>(got.size()), &n, nullptr))
+    n = 0;
+  got.resize(n);
+  return got;
+}
+
+std::string HeldPipe::read_some() {
+  char buf[4096];
+  DWORD n = 0;
+  if (!::ReadFile(as_system(reader_), buf, sizeof buf, &n, nullptr)) n = 0;
+  return std::string(buf, n);
+}
+
+int timed_out_code() { return ERROR_TIMEOUT; }
+
 RefusingDevice::RefusingDevice() : pipe_(std::make_unique<Pipe>()) {}
 
 RefusingDevice::~RefusingDevice() = default;
