@@ -173,6 +173,10 @@ Handle open_existing(const std::string& path);
 // A page of memory that cannot be read: a read of it faults.
 const char* unreadable_page();
 
+// True when the page that holds `address` is mapped in the process (reserved or committed, on
+// Windows).
+bool is_mapped(const void* address);
+
 // Sets a variable of the process's environment, as the run-time reads it (an empty value, on
 // Windows, only in the system's copy: the C library's takes it for a removal).
 void set_environment(const std::string& name, const std::string& value);

@@ -277,6 +277,11 @@ const char* unreadable_page() {
       ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
 }
 
+bool is_mapped(const void* address) {
+  MEMORY_BASIC_INFORMATION region{};
+  return ::VirtualQuery(address, &region, sizeof region) != 0 && region.State != MEM_FREE;
+}
+
 // The C library's copy of the environment and the system's both: an empty value is one that
 // only the system's can hold (the C library takes it for a removal).
 void set_environment(const std::string& name, const std::string& value) {
