@@ -21,8 +21,8 @@ class ScratchFolder : public ::testing::Test {
     saved_ = fs::current_path();
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (unsigned attempt = 0; folder_.empty() && attempt < 100; ++attempt) {
-      const fs::path candidate = fs::temp_directory_path() /
-                                 ("jdconvert-files-" + std::to_string(stamp + attempt));
+      const fs::path candidate =
+          fs::temp_directory_path() / ("jdconvert-files-" + std::to_string(stamp + attempt));
       std::error_code error;
       if (fs::create_directory(candidate, error)) folder_ = candidate;
     }

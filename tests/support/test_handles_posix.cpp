@@ -201,9 +201,9 @@ const char* unreadable_page() {
 
 bool is_mapped(const void* address) {
   const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(address) & ~(page_size - 1);
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the page that holds the address
-  void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page_size - 1));
-  return msync(page, page_size, MS_ASYNC) == 0 || errno != ENOMEM;
+  return msync(reinterpret_cast<void*>(page), page_size, MS_ASYNC) == 0 || errno != ENOMEM;
 }
 
 void set_environment(const std::string& name, const std::string& value) {

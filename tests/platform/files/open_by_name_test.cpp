@@ -55,7 +55,8 @@ TEST_F(FilesByName, OpensNewAndExistingFilesForReadingAndWriting) {
 TEST_F(FilesByName, ReadOnlyFileIsOpenedForReadingAlone) {
   namespace fs = std::filesystem;
   make_file("kept.txt", "2000\r\n");
-  fs::permissions("kept.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions("kept.txt",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   if (std::fstream("kept.txt", std::ios::in | std::ios::out).is_open()) {
     GTEST_SKIP() << "the system lets this user write a read-only file (root does, and wine run "

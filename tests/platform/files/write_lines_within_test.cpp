@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/files/file_io.h"
-#include "tests/platform/files/numbered_records.h"
 #include "support/test_handles.h"
+#include "tests/platform/files/numbered_records.h"
 
 namespace jd::platform {
 namespace {

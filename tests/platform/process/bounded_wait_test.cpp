@@ -20,8 +20,8 @@ TEST(WaitUntil, GivesUpAtTheDeadline) {
 TEST(WaitUntil, EndsAsSoonAsItsConditionHolds) {
   int looks = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  EXPECT_TRUE(wait_until([&looks] { return ++looks == 3; }, deadline,
-                         std::chrono::milliseconds(1)));
+  EXPECT_TRUE(
+      wait_until([&looks] { return ++looks == 3; }, deadline, std::chrono::milliseconds(1)));
   EXPECT_EQ(looks, 3);
   EXPECT_LT(std::chrono::steady_clock::now(), deadline);
 }

@@ -57,7 +57,7 @@ int race_two_claims() {
   for (int i = 0; i < 2; ++i)
     if (owns[i] != won[i] || claims_again[i] != won[i]) return 2;
   if (ending_process_here() || claim_process_ending(0)) return 3;  // the main thread lost too
-  if (owners_status(5) != (won[0] ? 10u : 11u)) return 5;  // the winner's status decides
+  if (owners_status(5) != (won[0] ? 10u : 11u)) return 5;          // the winner's status decides
   return 0;
 }
 
@@ -78,9 +78,8 @@ TEST(ProcessEndingDeathTest, AnotherThreadsSecondEndingWaitsABoundedTime) {
           waited = std::chrono::steady_clock::now() - start;
         }).join();
         // Long enough for the owner's write to finish, short enough for control-C.
-        std::_Exit(waited >= std::chrono::milliseconds(700) && waited < std::chrono::seconds(2)
-                       ? 0
-                       : 1);
+        std::_Exit(
+            waited >= std::chrono::milliseconds(700) && waited < std::chrono::seconds(2) ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
