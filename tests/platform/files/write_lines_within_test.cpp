@@ -46,7 +46,7 @@ TEST(WriteLinesWithin, GivesUpOnAStoppedReaderAtALineEnd) {
     EXPECT_TRUE(r.stuck);
     EXPECT_EQ(r.error, test::timed_out_code());
     EXPECT_GE(waited, patience_ms);
-    EXPECT_LT(waited, patience_ms + 2000) << "the patience is not kept";
+    EXPECT_LT(waited, patience_ms + 1000) << "the patience is not kept";
     // What the pipe took is there for a reader that comes back, and nothing more arrives.
     const std::string taken = pipe.take_held();
     EXPECT_EQ(taken.size(), r.count);
@@ -57,14 +57,14 @@ TEST(WriteLinesWithin, GivesUpOnAStoppedReaderAtALineEnd) {
 // The bounded wait's other edge: a reader that reads, however slowly, or that comes back
 // before the patience has run out, gets it all.
 TEST(WriteLinesWithin, WritesEverythingForAReaderThatReads) {
-  const int patience_ms = 600;
   const struct {
     const char* what;
+    int patience_ms;
     std::chrono::milliseconds away;   // once the writer waits for room
     std::chrono::milliseconds pause;  // after each read
   } readers[] = {
-      {"back within the patience", std::chrono::milliseconds(patience_ms / 2), {}},
-      {"slower than the writer, never stopped", {}, std::chrono::milliseconds(1)},
+      {"back within the patience", 600, std::chrono::milliseconds(300), {}},
+      {"slower than the writer, never stopped", 300, {}, std::chrono::milliseconds(1)},
   };
   const std::string bytes = numbered_records(3000);
   for (const auto& reader : readers) {
@@ -79,7 +79,7 @@ TEST(WriteLinesWithin, WritesEverythingForAReaderThatReads) {
         std::this_thread::sleep_for(reader.pause);
       }
     });
-    IoResult r = write_lines_within(pipe.writer(), bytes.data(), bytes.size(), patience_ms);
+    IoResult r = write_lines_within(pipe.writer(), bytes.data(), bytes.size(), reader.patience_ms);
     pipe.close_writer();
     reading.join();
     EXPECT_TRUE(r.ok) << r.error;
