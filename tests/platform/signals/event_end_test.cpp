@@ -43,6 +43,9 @@ TEST(EventEndDeathTest, TheStreamsAreFlushedAndTheStatusReachesTheParent) {
 }
 
 TEST(EventEndDeathTest, AStreamThatTheMainThreadHoldsLockedIsNotWaitedFor) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer's own _exit flushes the standard output, and waits for its lock";
+#endif
   EXPECT_EXIT(
       {
         leave_pending_output();
