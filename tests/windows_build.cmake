@@ -58,6 +58,7 @@ set(GTEST_SKIPPED "\\[  SKIPPED \\]")
 add_library(test_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/file_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/child_process.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/code_addresses.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/files.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/test_handles.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -69,24 +70,12 @@ target_compile_definitions(test_support PUBLIC
   JDCONVERT_CROSS_BUILD=1
   JDCONVERT_NUMBER_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/data/number-corpus")
 
-# The test sources that are about POSIX itself, and have no Windows form: each with why.
-set(POSIX_ONLY_TESTS
-  # the line editor's typed characters, of a pseudo-terminal: the console edits its own lines
-  platform/posix/
-  # /dev/null, /dev/tty and the serial and printer devices that POSIX opens for the DOS names
-  # (Windows opens them by their own names: platform/windows/files/handle_test.cpp)
-  platform/files/device_path_test.cpp
-  # POSIX paths, beside std::filesystem's (Windows: platform/windows/files/full_path_test.cpp)
-  platform/files/full_path_test.cpp
-  # the 8-bit exit status and the C library's exit work on POSIX (Windows keeps the whole
-  # status: platform/windows/process/process_test.cpp)
-  platform/process/process_test.cpp
-  # the main thread's stack by the thread library and RLIMIT_STACK
-  platform/process/stack_bounds_test.cpp
-  # SIGQUIT sent with kill() to the events' thread (Windows: SetConsoleCtrlHandler's events,
-  # platform/windows/signals/console_events_test.cpp)
-  platform/signals/console_signals_test.cpp
-)
+# The test sources that are about POSIX itself, and have no Windows form: the rooms of
+# platform/posix/ (the line editor's typed characters of a pseudo-terminal, the devices POSIX
+# opens for the DOS names, POSIX paths, the main thread's stack by the thread library, SIGQUIT
+# sent to the events' thread, a descriptor's mode), each beside its Windows form in
+# platform/windows/ where it has one.
+set(POSIX_ONLY_TESTS platform/posix/)
 
 # Unit tests: one executable a layer, as on Linux; the tests of platform/windows/ go into
 # platform_tests beside the portable ones of platform/.

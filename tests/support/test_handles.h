@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ bool is_open(Handle handle);
 // The file position of a handle, -1 when it has none.
 std::int64_t position_of(Handle handle);
 bool set_position(Handle handle, std::int64_t position);
+
+// The code of a move of a file's position to before its start: EINVAL; ERROR_NEGATIVE_SEEK on
+// Windows.
+int position_before_start_code();
+
+// What a read of a pipe whose writer has gone gives once its bytes are read: 0 on POSIX, a read
+// of nothing; on Windows the read fails with ERROR_BROKEN_PIPE.
+int end_of_pipe_code();
 
 // Puts a handle in the place of a standard stream for the life of the object: the run-time
 // then finds it as that stream. The handle stays the caller's.
@@ -88,6 +97,32 @@ class Pipe {
   mutable Handle write_ = platform::kNoHandle;
   std::string path_;
 };
+
+// A pipe of `capacity` bytes (one whole write at least: a page on POSIX) whose two ends are the
+// test's, both waiting: a writer waits for room while the reader does not read.
+class HeldPipe {
+ public:
+  explicit HeldPipe(std::size_t capacity);
+  ~HeldPipe();
+  HeldPipe(const HeldPipe&) = delete;
+  HeldPipe& operator=(const HeldPipe&) = delete;
+
+  Handle writer() const { return writer_; }
+  void close_writer();
+  // How many bytes the pipe holds now.
+  std::size_t held() const;
+  // What the pipe holds now, taken without waiting.
+  std::string take_held();
+  // One read, waiting for bytes: empty once the writer has gone and every byte is read.
+  std::string read_some();
+
+ private:
+  Handle reader_ = platform::kNoHandle;
+  Handle writer_ = platform::kNoHandle;
+};
+
+// The code of a bounded write that gave up: ETIMEDOUT; ERROR_TIMEOUT on Windows.
+int timed_out_code();
 
 // A device that refuses every write once refuse() has been called, by a name that FOR_PRINT
 // can give, and the code it refuses with: /dev/full on POSIX (ENOSPC), which refuses from the
@@ -138,6 +173,10 @@ Handle open_existing(const std::string& path);
 // A page of memory that cannot be read: a read of it faults.
 const char* unreadable_page();
 
+// True when the page that holds `address` is mapped in the process (reserved or committed, on
+// Windows).
+bool is_mapped(const void* address);
+
 // Sets a variable of the process's environment, as the run-time reads it (an empty value, on
 // Windows, only in the system's copy: the C library's takes it for a removal).
 void set_environment(const std::string& name, const std::string& value);
@@ -157,6 +196,14 @@ std::string system_line(int code, const char* posix_text);
 // What a death test (EXPECT_EXIT) sees of `text` that its process wrote to the standard
 // error: on Windows GoogleTest reads that stream as text, where CR LF becomes LF.
 std::string as_seen_by_death_test(const std::string& text);
+
+// The exit status that a parent sees of a process ended with `status`: its low 8 bits on POSIX,
+// the whole 32-bit status on Windows (as GoogleTest's death tests read it, in an int).
+int exit_status_seen(std::uint32_t status);
+
+// Locks a C stream for the calling thread and keeps it locked, as a write blocked for good
+// inside it would.
+void hold_stream_locked(std::FILE* stream);
 
 // The exit status of a process that a severe condition with this number ended: the number on
 // POSIX, whose statuses are 8 bits wide; the condition's whole 32-bit value on Windows.

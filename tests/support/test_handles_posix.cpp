@@ -1,6 +1,7 @@
 // The POSIX form of support/test_handles.h: descriptors, pipes, a sequenced-packet socket.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,6 +49,10 @@ Handle pipe_that_would_wait(const std::string& bytes, Handle* writer) {
 }
 
 int would_wait_code() { return EAGAIN; }
+
+int position_before_start_code() { return EINVAL; }
+
+int end_of_pipe_code() { return 0; }
 
 Handle null_device_for_reading() { return open("/dev/null", O_RDONLY); }
 
@@ -107,6 +112,44 @@ std::string Pipe::drain() {
 
 std::string Pipe::path() const { return path_; }
 
+HeldPipe::HeldPipe(std::size_t capacity) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(capacity));
+  reader_ = fds[0];
+  writer_ = fds[1];
+}
+
+HeldPipe::~HeldPipe() {
+  close_writer();
+  if (reader_ >= 0) close(reader_);
+}
+
+void HeldPipe::close_writer() {
+  if (writer_ >= 0) close(writer_);
+  writer_ = -1;
+}
+
+std::size_t HeldPipe::held() const {
+  int bytes = 0;
+  return ioctl(reader_, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+std::string HeldPipe::take_held() {
+  std::string got(held(), '\0');
+  const ssize_t n = got.empty() ? 0 : read(reader_, got.data(), got.size());
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return got;
+}
+
+std::string HeldPipe::read_some() {
+  char buf[4096];
+  const ssize_t n = read(reader_, buf, sizeof buf);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+int timed_out_code() { return ETIMEDOUT; }
+
 RefusingDevice::RefusingDevice() = default;
 
 RefusingDevice::~RefusingDevice() {
@@ -156,6 +199,13 @@ const char* unreadable_page() {
       mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
 }
 
+bool is_mapped(const void* address) {
+  const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(address) & ~(page_size - 1);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the page that holds the address
+  return msync(reinterpret_cast<void*>(page), page_size, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
 void set_environment(const std::string& name, const std::string& value) {
   setenv(name.c_str(), value.c_str(), 1);
 }
@@ -169,6 +219,10 @@ std::string system_line(int, const char* posix_text) {
 std::string as_regex(const std::string& text) { return text; }
 
 std::string as_seen_by_death_test(const std::string& text) { return text; }
+
+int exit_status_seen(std::uint32_t status) { return static_cast<int>(status & 0xFFu); }
+
+void hold_stream_locked(std::FILE* stream) { flockfile(stream); }
 
 int severe_exit_status(int condition_number) { return condition_number; }
 

@@ -78,6 +78,10 @@ Handle pipe_that_would_wait(const std::string& bytes, Handle* writer) {
 
 int would_wait_code() { return ERROR_NO_DATA; }
 
+int position_before_start_code() { return ERROR_NEGATIVE_SEEK; }
+
+int end_of_pipe_code() { return ERROR_BROKEN_PIPE; }
+
 Handle null_device_for_reading() {
   return as_ours(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr));
@@ -174,6 +178,48 @@ std::string Pipe::drain() {
 
 std::string Pipe::path() const { return path_; }
 
+HeldPipe::HeldPipe(std::size_t capacity) {
+  HANDLE read_end, write_end;
+  if (!::CreatePipe(&read_end, &write_end, nullptr, static_cast<DWORD>(capacity))) return;
+  reader_ = as_ours(read_end);
+  writer_ = as_ours(write_end);
+}
+
+HeldPipe::~HeldPipe() {
+  close_writer();
+  if (reader_ != platform::kNoHandle) ::CloseHandle(as_system(reader_));
+}
+
+void HeldPipe::close_writer() {
+  if (writer_ != platform::kNoHandle) ::CloseHandle(as_system(writer_));
+  writer_ = platform::kNoHandle;
+}
+
+std::size_t HeldPipe::held() const {
+  DWORD available = 0;
+  return ::PeekNamedPipe(as_system(reader_), nullptr, 0, nullptr, &available, nullptr) ? available
+                                                                                       : 0;
+}
+
+std::string HeldPipe::take_held() {
+  std::string got(held(), '\0');
+  DWORD n = 0;
+  if (!got.empty() &&
+      !::ReadFile(as_system(reader_), got.data(), static_cast<DWORD>(got.size()), &n, nullptr))
+    n = 0;
+  got.resize(n);
+  return got;
+}
+
+std::string HeldPipe::read_some() {
+  char buf[4096];
+  DWORD n = 0;
+  if (!::ReadFile(as_system(reader_), buf, sizeof buf, &n, nullptr)) n = 0;
+  return std::string(buf, n);
+}
+
+int timed_out_code() { return ERROR_TIMEOUT; }
+
 RefusingDevice::RefusingDevice() : pipe_(std::make_unique<Pipe>()) {}
 
 RefusingDevice::~RefusingDevice() = default;
@@ -231,6 +277,11 @@ const char* unreadable_page() {
       ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
 }
 
+bool is_mapped(const void* address) {
+  MEMORY_BASIC_INFORMATION region{};
+  return ::VirtualQuery(address, &region, sizeof region) != 0 && region.State != MEM_FREE;
+}
+
 // The C library's copy of the environment and the system's both: an empty value is one that
 // only the system's can hold (the C library takes it for a removal).
 void set_environment(const std::string& name, const std::string& value) {
@@ -265,6 +316,10 @@ std::string as_seen_by_death_test(const std::string& text) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) seen += text[i];
   return seen;
 }
+
+int exit_status_seen(std::uint32_t status) { return static_cast<int>(status); }
+
+void hold_stream_locked(std::FILE* stream) { _lock_file(stream); }
 
 int severe_exit_status(int condition_number) {
   return static_cast<int>(0xC0000000u | static_cast<unsigned>(condition_number));

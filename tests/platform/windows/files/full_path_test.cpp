@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "tests/platform/windows/files/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace jd::platform {
 namespace {
 
-using FullPath = testing_windows::ScratchFolder;
+using FullPath = test::ScratchFolder;
 
 TEST_F(FullPath, RelativeNamesBecomeAbsoluteAndNormal) {
   struct Case {

@@ -1,5 +1,6 @@
-// The system's error codes in the classes that choose the run-time's conditions, and the
-// system's texts for them as a report line shows them.
+// Windows's error codes in the classes that choose the run-time's conditions, the reads whose
+// failure ends the input, and a code the system has no text for (the texts' shape:
+// tests/platform/files/system_error_test.cpp).
 #include "platform/files/system_error.h"
 
 #include <gtest/gtest.h>
@@ -46,26 +47,6 @@ TEST(SystemError, FailedReadEndsTheInputOnlyWhereTheSystemSaysSo) {
   EXPECT_FALSE(read_failure_is_end_of_file(ERROR_BROKEN_PIPE, false));
   EXPECT_FALSE(read_failure_is_end_of_file(ERROR_ACCESS_DENIED, true));
   EXPECT_FALSE(read_failure_is_end_of_file(ERROR_OPERATION_ABORTED, true));
-}
-
-TEST(SystemError, TextOfACodeEndsInCrLfAndIsCutToFit) {
-  char text[512];
-  const std::size_t length = copy_system_message_text(ERROR_FILE_NOT_FOUND, text, sizeof text);
-  ASSERT_GT(length, 2u);
-  EXPECT_EQ(std::strlen(text), length);
-  const std::string whole(text, length);
-  EXPECT_TRUE(whole.ends_with("\r\n")) << whole;
-  EXPECT_EQ(whole.find_first_of("\r\n"), length - 2) << "one line, one line end: " << whole;
-
-  for (std::size_t size : {std::size_t{1}, std::size_t{8}, length, length + 1}) {
-    char small[512];
-    std::memset(small, '#', sizeof small);
-    const std::size_t cut = copy_system_message_text(ERROR_FILE_NOT_FOUND, small, size);
-    EXPECT_EQ(cut, std::min(length, size - 1)) << "size " << size;
-    EXPECT_EQ(small[cut], '\0') << "size " << size;
-    EXPECT_EQ(std::string(small, cut), whole.substr(0, cut)) << "size " << size;
-    EXPECT_EQ(small[size], '#') << "nothing beyond the buffer, size " << size;
-  }
 }
 
 TEST(SystemError, CodeWithoutATextGivesNone) {

@@ -1,5 +1,6 @@
 // The process-wide settings of the run-time on Windows: the error mode that keeps crash
-// dialogs away, the bounded wait's steps, and the bounds of a thread's stack.
+// dialogs away, the bounded wait's steps, and the bounds of a thread's stack (the bounded wait
+// itself: tests/platform/process/bounded_wait_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -35,14 +36,6 @@ TEST(SleepForStep, SleepsAtLeastTheStep) {
     sleep_for_step(step);
     EXPECT_GE(std::chrono::steady_clock::now() - start, step) << step.count() << " ns";
   }
-}
-
-TEST(WaitUntil, GivesUpAtTheDeadline) {
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + std::chrono::milliseconds(30);
-  EXPECT_FALSE(wait_until([] { return false; }, deadline, std::chrono::microseconds(100)));
-  EXPECT_GE(std::chrono::steady_clock::now(), deadline);
-  EXPECT_TRUE(wait_until([] { return true; }, deadline, std::chrono::milliseconds(1)));
 }
 
 // The bounds of the calling thread's stack as the system itself gives them.

@@ -3,9 +3,10 @@
 #include "platform/process/page_memory.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstdint>
+
+#include "support/test_handles.h"
 
 namespace jd::platform {
 namespace {
@@ -23,9 +24,8 @@ TEST(PageMemory, PagesComeZeroFilledAndGoBackWhole) {
     EXPECT_EQ(memory[size - 1], 'z');
 
     release_pages(memory, size);
-    MEMORY_BASIC_INFORMATION region{};
-    ASSERT_NE(VirtualQuery(memory, &region, sizeof region), 0u);
-    EXPECT_EQ(region.State, static_cast<DWORD>(MEM_FREE)) << size;
+    EXPECT_FALSE(test::is_mapped(memory)) << size;
+    EXPECT_FALSE(test::is_mapped(memory + size - 1)) << size;
   }
 }
 

@@ -1,16 +1,41 @@
-// The fault guard on Windows: work that touches memory it cannot read is abandoned at the
-// fault, also inside the guarded region's filter, where the traceback's walk runs.
+// The fault guard: work that touches memory it cannot read is abandoned at the fault, also
+// inside the guarded region's filter, where the traceback's walk runs.
 #include "platform/signals/fault_guard.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/signals/program_signals.h"
+#include "support/test_handles.h"
 
 namespace jd::platform {
 namespace {
+
+// The processor's own load and store, which no compiler reasons about and no sanitizer
+// checks: the fault comes at the access itself.
+std::uint32_t load_at(std::uintptr_t address) {
+  std::uint32_t value = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("movl (%1), %0" : "=r"(value) : "r"(address) : "memory");
+#elif defined(__aarch64__)
+  asm volatile("ldr %w0, [%1]" : "=r"(value) : "r"(address) : "memory");
+#else
+  value = *reinterpret_cast<volatile const std::uint32_t*>(address);
+#endif
+  return value;
+}
+
+void store_at(std::uintptr_t address) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("movl $1, (%0)" : : "r"(address) : "memory");
+#elif defined(__aarch64__)
+  asm volatile("str wzr, [%0]" : : "r"(address) : "memory");
+#else
+  *reinterpret_cast<volatile std::uint32_t*>(address) = 1;
+#endif
+}
 
 struct Work {
   std::uintptr_t address;
@@ -20,13 +45,13 @@ struct Work {
 
 void read_at(void* data) {
   auto& work = *static_cast<Work*>(data);
-  asm volatile("movl (%1), %0" : "=r"(work.value) : "r"(work.address) : "memory");
+  work.value = load_at(work.address);
   work.reached_the_end = true;
 }
 
-// A page reserved and never committed: reading it faults.
-std::uintptr_t reserved_page() {
-  static void* page = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+// A page that cannot be read.
+std::uintptr_t unreadable_page() {
+  static const char* page = test::unreadable_page();
   return reinterpret_cast<std::uintptr_t>(page);
 }
 
@@ -40,7 +65,7 @@ TEST(FaultGuard, ABadReadAbandonsTheWorkAndAGoodOneFinishes) {
   };
   const Case cases[] = {
       {"null", 0, false},
-      {"reserved page", reserved_page(), false},
+      {"unreadable page", unreadable_page(), false},
       {"kernel half", ~std::uintptr_t{0} - 4095, false},
       {"readable", reinterpret_cast<std::uintptr_t>(&g_readable), true},
   };
@@ -49,21 +74,29 @@ TEST(FaultGuard, ABadReadAbandonsTheWorkAndAGoodOneFinishes) {
     Work work{c.address};
     EXPECT_EQ(run_guarded_against_faults(read_at, &work), c.finishes);
     EXPECT_EQ(work.reached_the_end, c.finishes);
+    if (c.finishes) {
+      EXPECT_EQ(work.value, g_readable);
+    }
   }
 }
 
 // A guard inside a guard: the inner fault returns to the inner guard, and the outer work
-// goes on.
+// goes on. In a process of its own: the guards leave the dispositions they found to the
+// process that follows.
 void guarded_bad_read_then_finish(void* data) {
   Work inner{0};
   auto& outer = *static_cast<Work*>(data);
   outer.reached_the_end = !run_guarded_against_faults(read_at, &inner);
 }
 
-TEST(FaultGuard, AnInnerGuardTakesItsOwnFault) {
-  Work outer{0};
-  EXPECT_TRUE(run_guarded_against_faults(guarded_bad_read_then_finish, &outer));
-  EXPECT_TRUE(outer.reached_the_end);
+TEST(FaultGuardDeathTest, AnInnerGuardTakesItsOwnFault) {
+  EXPECT_EXIT(
+      {
+        Work outer{0};
+        const bool finished = run_guarded_against_faults(guarded_bad_read_then_finish, &outer);
+        std::_Exit(finished && outer.reached_the_end ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The traceback's walk runs inside the guarded region's filter: its fault returns to the
@@ -73,18 +106,15 @@ bool g_guard_returned_false = false;
 
 int walk_a_broken_stack(const ExceptionContext&) {
   ++g_filter_calls;
-  Work work{reserved_page()};
+  Work work{unreadable_page()};
   g_guard_returned_false = !run_guarded_against_faults(read_at, &work);
   return kExecuteHandler;
 }
 
 TEST(FaultGuard, AFaultInsideTheRegionsFilterReturnsToTheGuard) {
   g_filter_calls = 0;
-  EXPECT_FALSE(run_guarded(
-      [] {
-        asm volatile("movl $1, (%0)" : : "r"(std::uintptr_t{0}) : "memory");
-      },
-      walk_a_broken_stack));
+  g_guard_returned_false = false;
+  EXPECT_FALSE(run_guarded([] { store_at(0); }, walk_a_broken_stack));
   EXPECT_EQ(g_filter_calls, 1);
   EXPECT_TRUE(g_guard_returned_false);
 }
@@ -95,7 +125,7 @@ TEST(FaultGuard, AGuardedFaultInTheRegionsBodyIsNoExceptionOfTheRegion) {
   g_guard_returned_false = false;
   EXPECT_TRUE(run_guarded(
       [] {
-        Work work{reserved_page()};
+        Work work{unreadable_page()};
         g_guard_returned_false = !run_guarded_against_faults(read_at, &work);
       },
       walk_a_broken_stack));

@@ -19,7 +19,11 @@ struct Consulted {
 
 const Consulted kSignals[] = {
     {"SIGINT", ConsultedSignal::Interrupt, SIGINT},
-    {"SIGBREAK", ConsultedSignal::Break, 21},
+#if defined(SIGBREAK)  // the break key: control-BREAK on Windows, the quit key on POSIX
+    {"SIGBREAK", ConsultedSignal::Break, SIGBREAK},
+#else
+    {"SIGQUIT", ConsultedSignal::Break, SIGQUIT},
+#endif
     {"SIGSEGV", ConsultedSignal::AccessViolation, SIGSEGV},
     {"SIGILL", ConsultedSignal::IllegalInstruction, SIGILL},
     {"SIGFPE", ConsultedSignal::FloatingPoint, SIGFPE},

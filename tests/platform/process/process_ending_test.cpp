@@ -4,11 +4,10 @@
 #include "platform/process/process_ending.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 namespace jd::platform {
@@ -21,8 +20,17 @@ TEST(ProcessEnding, TheMainThreadIsTheOneThatStartedTheProcess) {
   EXPECT_FALSE(elsewhere);
 }
 
+TEST(ProcessEnding, EveryThreadHasANumberOfItsOwn) {
+  const std::uint32_t here = this_thread_number();
+  std::uint32_t elsewhere = 0;
+  std::thread([&elsewhere] { elsewhere = this_thread_number(); }).join();
+  EXPECT_NE(here, 0u);
+  EXPECT_NE(elsewhere, 0u);
+  EXPECT_NE(here, elsewhere);
+}
+
 // Two threads claim the ending at the same moment. The exit code tells the parent what
-// happened: 0 when one won, only that one owns it, and the record names it.
+// happened: 0 when one won, only that one owns it with its status, and the record names it.
 int race_two_claims() {
   std::atomic<bool> go{false};
   std::atomic<int> ready{0};
@@ -35,11 +43,12 @@ int race_two_claims() {
     ready.fetch_add(1);
     while (!go.load()) {
     }
-    won[i] = claim_process_ending(0);
+    won[i] = claim_process_ending(10 + i);
     owns[i] = ending_process_here();
-    claims_again[i] = claim_process_ending(0);
+    claims_again[i] = claim_process_ending(10 + i);
   };
-  if (ending_thread() != 0) return 5;  // no thread has begun an ending yet
+  if (owners_status(5) != 5) return 4;  // nobody owns it yet
+  if (ending_thread() != 0) return 6;   // nor has begun an ending
   std::thread a(contender, 0);
   std::thread b(contender, 1);
   while (ready.load() < 2) {
@@ -51,19 +60,21 @@ int race_two_claims() {
   for (int i = 0; i < 2; ++i)
     if (owns[i] != won[i] || claims_again[i] != won[i]) return 2;
   if (ending_process_here() || claim_process_ending(0)) return 3;  // the main thread lost too
-  if (ending_thread() != number[won[0] ? 0 : 1]) return 4;         // the record names the winner
+  if (owners_status(5) != (won[0] ? 10u : 11u)) return 5;          // the winner's status decides
+  if (ending_thread() != number[won[0] ? 0 : 1]) return 7;         // the record names the winner
   return 0;
 }
 
 TEST(ProcessEndingDeathTest, OfTwoThreadsClaimingAtOnceOneOwnsTheEnding) {
   for (int round = 0; round < 8; ++round)
-    EXPECT_EXIT(_exit(race_two_claims()), ::testing::ExitedWithCode(0), "") << "round " << round;
+    EXPECT_EXIT(std::_Exit(race_two_claims()), ::testing::ExitedWithCode(0), "")
+        << "round " << round;
 }
 
 TEST(ProcessEndingDeathTest, AnotherThreadsSecondEndingWaitsABoundedTime) {
   EXPECT_EXIT(
       {
-        if (!claim_process_ending(0)) _exit(90);
+        if (!claim_process_ending(0)) std::_Exit(90);
         std::chrono::steady_clock::duration waited{};
         std::thread([&waited] {
           const auto start = std::chrono::steady_clock::now();
@@ -71,7 +82,8 @@ TEST(ProcessEndingDeathTest, AnotherThreadsSecondEndingWaitsABoundedTime) {
           waited = std::chrono::steady_clock::now() - start;
         }).join();
         // Long enough for the owner's write to finish, short enough for control-C.
-        _exit(waited >= std::chrono::milliseconds(700) && waited < std::chrono::seconds(2) ? 0 : 1);
+        std::_Exit(
+            waited >= std::chrono::milliseconds(700) && waited < std::chrono::seconds(2) ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -82,12 +94,13 @@ TEST(ProcessEndingDeathTest, TheMainThreadsSecondEndingWaitsForTheOwner) {
         std::atomic<bool> claimed{false};
         std::thread([&claimed] {
           claimed.store(claim_process_ending(0));
-          Sleep(300);
-          ExitProcess(7);  // the owner's status
+          // The owner's own work, while the main thread settles.
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          std::_Exit(7);  // the owner's status
         }).detach();
-        while (!claimed.load()) Sleep(1);
+        while (!claimed.load()) std::this_thread::yield();
         settle_second_ending();
-        _exit(1);  // returned: the main thread did not wait
+        std::_Exit(1);  // returned: the main thread did not wait
       },
       ::testing::ExitedWithCode(7), "");
 }

@@ -1,11 +1,12 @@
 // Environment variables are found whatever the case of the name asked for, in the C
-// library's copy of the environment that _putenv_s keeps.
+// library's copy of the environment (which _putenv_s keeps on Windows).
 #include "platform/process/environment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "support/test_handles.h"
 
 namespace jd::platform {
 namespace {
@@ -13,13 +14,13 @@ namespace {
 class Environment : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(_putenv_s("JdConvert_Mixed_Case", "mixed"), 0);
-    ASSERT_EQ(_putenv_s("JDCONVERT_EQUALS", "a=b=c"), 0);
-    ASSERT_EQ(_putenv_s("JDCONVERT_PREFIX_LONGER", "longer"), 0);
+    test::set_environment("JdConvert_Mixed_Case", "mixed");
+    test::set_environment("JDCONVERT_EQUALS", "a=b=c");
+    test::set_environment("JDCONVERT_PREFIX_LONGER", "longer");
   }
   void TearDown() override {
     for (const char* name : {"JdConvert_Mixed_Case", "JDCONVERT_EQUALS", "JDCONVERT_PREFIX_LONGER"})
-      _putenv_s(name, "");  // an empty value removes the variable
+      test::unset_environment(name);
   }
 };
 
@@ -62,7 +63,7 @@ TEST_F(Environment, TheTextStaysWhereTheEnvironmentHoldsIt) {
 }
 
 TEST_F(Environment, AChangedValueIsSeen) {
-  ASSERT_EQ(_putenv_s("JDCONVERT_MIXED_CASE", "changed"), 0);
+  test::set_environment("JdConvert_Mixed_Case", "changed");
   EXPECT_EQ(environment_value("jdconvert_mixed_case"), std::string("changed"));
 }
 
