@@ -27,6 +27,7 @@
 #include "console/unit_table.h"
 #include "fuzz/sanitizer_options.h"
 #include "platform/process/process.h"
+#include "platform/process/test_hooks.h"
 #include "runtime/exception_report_state.h"
 #include "runtime/message_catalogue.h"
 #include "runtime/runtime_condition.h"

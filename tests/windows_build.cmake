@@ -81,8 +81,6 @@ set(POSIX_ONLY_TESTS
   # the 8-bit exit status and the C library's exit work on POSIX (Windows keeps the whole
   # status: platform/windows/process/process_test.cpp)
   platform/process/process_test.cpp
-  # the main thread's stack by the thread library and RLIMIT_STACK
-  platform/process/stack_bounds_test.cpp
   # SIGQUIT sent with kill() to the events' thread (Windows: SetConsoleCtrlHandler's events,
   # platform/windows/signals/console_events_test.cpp)
   platform/signals/console_signals_test.cpp

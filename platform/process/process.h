@@ -30,10 +30,4 @@ void ignore_failing_write_signals();
 // Gives up the rest of the time slice once.
 void yield_processor();
 
-// A harness that runs the program's routines many times in one process (the fuzzer) can
-// divert the two endings above to a function of its own, which must not return: it throws
-// or jumps back into the harness. The program never diverts them; nullptr undoes it.
-using ProcessEnding = void (*)(std::uint32_t status);
-void divert_process_ending(ProcessEnding ending);
-
 }  // namespace jd::platform

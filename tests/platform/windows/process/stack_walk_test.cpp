@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/handle.h"
+#include "platform/windows/process/program_path.h"
 
 namespace jd::platform {
 namespace {
