@@ -11,19 +11,7 @@
 #
 # Exits 77, saying why, without git.
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-command -v git >/dev/null || {
-  echo "SKIPPED: git is not installed"
-  exit 77
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
-failures=0
-fault() {
-  echo "FAULT: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/git_scratch.sh"
 
 # write PATH: the file, from the standard input, in the case's tree.
 write() {
@@ -206,8 +194,4 @@ write platform/posix/files/file_io.cpp <<<'#include "platform/posix/signals/even
 write platform/posix/signals/event_end.cpp <<<'#include "platform/posix/files/file_io.h"'
 expect fails
 
-[ "$failures" -eq 0 ] || {
-  echo "$failures faults"
-  exit 1
-}
-echo "every tree judged as expected"
+verdict "every tree judged as expected"
