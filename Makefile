@@ -305,7 +305,8 @@ CLANG_TIDY   ?= clang-tidy
 lint: lint-format lint-tidy lint-layers lint-guide
 
 # Every include points down: dialogue -> console -> runtime -> platform; the layers above reach
-# only the platform's interface, and no room of platform/ includes from one that includes back.
+# only the platform's interface, which declares only what they (or both systems) call, and no
+# room of platform/ includes from one that includes back.
 lint-layers:
 	scripts/check-layers
 

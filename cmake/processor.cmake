@@ -25,6 +25,9 @@ endforeach()
 # ucontext: a file of platform/windows/processor/ takes the place of the processor room's file
 # of the same name.
 if(WIN32)
+  # Only a fault that arrives as a signal disarms the alignment check
+  # (platform/posix/signals/alignment_check.h).
+  list(FILTER JDCONVERT_PROCESSOR_SOURCES EXCLUDE REGEX "/alignment_check\\.cpp$")
   file(GLOB windows_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/windows/processor/*.cpp)
   foreach(source IN LISTS windows_sources)
     get_filename_component(name ${source} NAME)

@@ -11,9 +11,7 @@
 #include "platform/files/file_type.h"
 #include "platform/files/name_match.h"
 #include "platform/files/system_error.h"
-#include "platform/process/process.h"
 #include "platform/signals/console_event_state.h"
-#include "platform/terminal/terminal_hangup.h"
 #include "platform/terminal/terminal_input.h"
 
 namespace jd {
@@ -126,13 +124,8 @@ const char* find_line_feed(const char* bytes, std::size_t count) {
     char* into = in.record.data() + filled;
     platform::IoResult got = typed ? platform::read_next_bytes(unit.handle, into, ask)
                                    : platform::read_from(unit.handle, into, ask);
-    if (platform::read_may_be_aborted(unit.handle, got)) {
-      // A console event (the terminal hanging up) ends the process on its own thread.
-      platform::yield_processor();
-      platform::await_console_event_ending(unit.handle);
-      if (got.ok && platform::read_ended_by_hangup(unit.handle, got))
-        got = {false, 0, platform::aborted_read_code()};
-    }
+    // A console event (the terminal hanging up) ends the process on its own thread.
+    got = platform::settle_aborted_read(unit.handle, unit.file_type, got);
     if (!got.ok) {
       unit.last_system_error = static_cast<std::uint32_t>(got.error);
       return platform::read_failure_is_end_of_file(got.error, on_standard_input(unit))

@@ -15,6 +15,7 @@
 #include "fuzz/sanitizer_options.h"
 #include "platform/process/process.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/test_hooks.h"
 #include "runtime/close_all_units.h"
 #include "runtime/exception_report_state.h"
 #include "runtime/runtime_condition.h"

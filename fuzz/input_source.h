@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/files/file_io.h"
+#include "platform/process/test_hooks.h"
 
 namespace jdfuzz {
 

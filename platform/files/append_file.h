@@ -5,12 +5,10 @@
 
 namespace jd::platform {
 
-// Opens `name` for writing at its end, creating it when missing; kNoHandle with the error
-// code when it cannot be opened. The handle is not passed on to programs the process starts.
-Handle open_for_append(const char* name, int* error);
-
-// The same, for the diagnostic log, without waiting: a name that cannot be opened at once (a
-// FIFO that has no reader: ENXIO) fails. Writes to the handle then wait as usual.
+// Opens the diagnostic log `name` for writing at its end, creating it when missing; kNoHandle
+// with the error code when it cannot be opened. The handle is not passed on to programs the
+// process starts. The opening does not wait: a name that cannot be opened at once (a FIFO that
+// has no reader: ENXIO) fails. Writes to the handle then wait as usual.
 Handle open_log_for_append(const char* name, int* error);
 
 // Makes the error stream write at the end of `name` (created when missing), as reopening the

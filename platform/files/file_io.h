@@ -51,25 +51,4 @@ inline constexpr int kEndingPatienceMs = 1000;
 // nothing more: the write gives up at once. A regular file is written as write_all writes.
 IoResult write_lines_within(Handle handle, const void* bytes, std::size_t size, int patience_ms);
 
-#ifdef JDCONVERT_FUZZ_INPUT
-// The fuzz targets' input, in their build only: reads of `handle` take the bytes from memory
-// instead of asking the system, as many as asked and left, and moving the position back
-// (move_position_back) moves it in the memory, or fails with ESPIPE when the handle is a
-// pipe. The handle stays a real descriptor of the kind it stands for, which every other
-// question about it asks. nullptr takes the input away.
-struct FuzzInput {
-  Handle handle = kNoHandle;
-  const char* bytes = nullptr;
-  std::size_t size = 0;
-  std::size_t position = 0;
-  bool is_pipe = false;
-};
-void place_fuzz_input(FuzzInput* input);
-FuzzInput* fuzz_input_of(Handle handle);
-
-// The fuzz targets' output, in their build only: every write to a handle named here succeeds
-// at once without the system, as a write to /dev/null would (where the targets send it).
-void discard_fuzz_output(Handle handle);
-#endif
-
 }  // namespace jd::platform

@@ -5,19 +5,17 @@
 
 namespace jd::platform {
 
-// Sleeps the calling thread for `step`. Safe in a signal handler.
-void sleep_for_step(std::chrono::nanoseconds step);
-
-// Looks at `done()` every `step` until it holds (true) or `deadline` has passed (false).
+// Looks at `done(state)` every `step` until it holds (true) or `deadline` has passed (false).
 // Safe in a signal handler when `done` is: it only reads the clock and sleeps.
+bool wait_until(bool (*done)(const void* state), const void* state,
+                std::chrono::steady_clock::time_point deadline, std::chrono::nanoseconds step);
+
+// The same, for a function object `done()`.
 template <typename Done>
-bool wait_until(Done done, std::chrono::steady_clock::time_point deadline,
+bool wait_until(const Done& done, std::chrono::steady_clock::time_point deadline,
                 std::chrono::nanoseconds step) {
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    sleep_for_step(step);
-  }
-  return true;
+  const auto ask = [](const void* state) { return (*static_cast<const Done*>(state))(); };
+  return wait_until(ask, &done, deadline, step);
 }
 
 }  // namespace jd::platform

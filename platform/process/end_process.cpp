@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "platform/process/coverage_counts.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/test_hooks.h"
 #include "platform/signals/program_signals.h"
 #include "platform/terminal/terminal_modes.h"
 

@@ -72,11 +72,4 @@ void settle_second_ending();
 // For the main thread whose ending came second: waits until the owner has ended the process.
 [[noreturn]] void leave_ending_to_its_owner();
 
-// A harness that runs the program's routines many times in one process (the fuzzer) can
-// divert end_process and end_process_at_once to a function of its own, which must not
-// return: it throws or jumps back into the harness. The program never diverts them; nullptr
-// undoes it.
-using ProcessEnding = void (*)(std::uint32_t status);
-void divert_process_ending(ProcessEnding ending);
-
 }  // namespace jd::platform

@@ -84,11 +84,6 @@ class StackWalk {
 #endif
 };
 
-// The program's own executable by its full path, as the system links it (without the mark
-// of an executable removed since it started), in `path` of `capacity` bytes; its length, 0
-// when the system cannot tell.
-std::size_t read_program_path(char* path, std::size_t capacity);
-
 // One LF on the standard output stream: all that a walk leaves when the walker cannot step.
 void write_line_end_to_standard_output();
 

@@ -21,16 +21,4 @@ void clear_floating_point_flags();
 // elsewhere the trap enables of the five (on aarch64 in FPCR), leaving the rest alone.
 void mask_floating_point_exceptions();
 
-// The control state as the processor holds it, for checking it from inside a run.
-struct FloatingPointControl {
-  bool has_x87 = false;
-  std::uint16_t x87_control_word = 0;
-  bool has_sse = false;
-  std::uint32_t sse_control = 0;  // MXCSR
-  int trapped = 0;                // the exceptions that trap, as fegetexcept() names them
-  int rounding = 0;               // fegetround()
-  int raised_flags = 0;           // fetestexcept(FE_ALL_EXCEPT)
-};
-FloatingPointControl floating_point_control();
-
 }  // namespace jd::platform

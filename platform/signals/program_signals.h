@@ -25,11 +25,6 @@ using ExceptionFilter = int (*)(const ExceptionContext& exception);
 // Returns true when `body` returns. The previous dispositions are back afterwards.
 bool run_guarded(void (*body)(), ExceptionFilter filter);
 
-// Offers an exception that the run-time raises itself to the guarded region's filter. A 1
-// leaves the region and does not return here; otherwise the filter's result, or 0 when the
-// calling thread is not in the guarded region.
-int offer_run_time_exception(const ExceptionContext& exception);
-
 // True when `handler` (the address of a signal handler) is the guarded region's own handler
 // of faults.
 bool is_program_exception_handler(const void* handler);

@@ -21,7 +21,6 @@
 #include "console/unit_table.h"
 #include "input_fixture.h"
 #include "platform/files/system_error.h"
-#include "platform/terminal/terminal_hangup.h"
 #include "support/emulation.h"
 
 namespace jd {

@@ -19,6 +19,7 @@
 #include "platform/files/file_type.h"
 #include "platform/process/process.h"
 #include "platform/process/sanitizer_options.h"
+#include "platform/process/test_hooks.h"
 #include "platform/processor/floating_point.h"
 #include "platform/signals/console_event_state.h"
 #include "platform/signals/raise_exception.h"

@@ -10,24 +10,13 @@
 #
 # Exits 77, saying why, without git.
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-command -v git >/dev/null || {
-  echo "SKIPPED: git is not installed"
-  exit 77
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/git_scratch.sh"
 repo=$work/repo
 mkdir -p "$repo/scripts"
 cp "$source_dir/scripts/version" "$source_dir/scripts/dist" "$repo/scripts/"
 export GIT_AUTHOR_NAME=tester GIT_AUTHOR_EMAIL=tester@example.org GIT_COMMITTER_NAME=tester \
-  GIT_COMMITTER_EMAIL=tester@example.org GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+  GIT_COMMITTER_EMAIL=tester@example.org
 git -C "$repo" init -q -b main
-failures=0
-fault() {
-  echo "FAULT: $*"
-  failures=$((failures + 1))
-}
 # commit DATE MESSAGE [VERSION NEWS-SECTION]: a commit of that date, with VERSION and the
 # first section of NEWS.md changed when they are given.
 commit() {
@@ -93,8 +82,4 @@ mkdir "$work/unpacked"
 tar -xzf "$work/jdconvert-$after.tar.gz" -C "$work/unpacked"
 expect 1.2.0 "$work/unpacked/jdconvert-$after"
 
-[ "$failures" -eq 0 ] || {
-  echo "$failures faults"
-  exit 1
-}
-echo "every tree named as expected"
+verdict "every tree named as expected"

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "platform/process/coverage_counts.h"
+#include "platform/process/test_hooks.h"
 #include "support/run_program.h"
 
 namespace jd::testing {

@@ -21,9 +21,10 @@ Handle open_appending(const char* name, int flags, int* error) {
   }
 }
 
-}  // namespace
-
+// Writes at the end of `name`, created when missing; not passed on to programs started.
 Handle open_for_append(const char* name, int* error) { return open_appending(name, 0, error); }
+
+}  // namespace
 
 Handle open_log_for_append(const char* name, int* error) {
   Handle log = open_appending(name, O_NONBLOCK, error);

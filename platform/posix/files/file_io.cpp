@@ -18,6 +18,8 @@
 #include <cstring>
 #endif
 
+#include "platform/process/test_hooks.h"
+
 namespace jd::platform {
 
 #ifdef JDCONVERT_FUZZ_INPUT

@@ -8,6 +8,7 @@
 
 #ifdef JDCONVERT_FUZZ_INPUT
 #include "platform/files/file_io.h"
+#include "platform/process/test_hooks.h"
 #endif
 
 namespace jd::platform {

@@ -3,8 +3,9 @@
 
 #include <initializer_list>
 
-#include "platform/process/coverage_counts.h"
+#include "platform/process/process.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/test_hooks.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {

@@ -1,4 +1,4 @@
-#include "platform/process/stack_bounds.h"
+#include "platform/posix/process/stack_bounds.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -74,6 +74,11 @@ void prepare_stack_walk() {
   walk_stack(&first, 1);
 }
 
+namespace {
+
+// The program's own executable by its full path, as the system links it (without the mark
+// of an executable removed since it started), in `path` of `capacity` bytes; its length, 0
+// when the system cannot tell.
 std::size_t read_program_path(char* path, std::size_t capacity) {
   ssize_t n = ::readlink("/proc/self/exe", path, capacity - 1);
   std::string_view link(path, n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -81,6 +86,8 @@ std::size_t read_program_path(char* path, std::size_t capacity) {
   path[link.size()] = '\0';
   return link.size();
 }
+
+}  // namespace
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
   static_assert(kPathCapacity >= PATH_MAX, "the program's path must fit");

@@ -6,7 +6,8 @@
 #include <cstddef>
 
 #include "platform/posix/signals/fault_signals.h"
-#include "platform/process/coverage_counts.h"
+#include "platform/posix/signals/hang_up_event.h"
+#include "platform/process/test_hooks.h"
 #include "platform/signals/console_event_state.h"
 #include "platform/signals/program_signals.h"
 

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+#include "platform/posix/process/stack_bounds.h"
+#include "platform/posix/signals/alignment_check.h"
 #include "platform/posix/signals/default_action.h"
 #include "platform/posix/signals/fault_signals.h"
-#include "platform/process/coverage_counts.h"
+#include "platform/posix/signals/run_time_exception.h"
 #include "platform/process/process_ending.h"
-#include "platform/process/stack_bounds.h"
 #include "platform/process/stack_walk.h"
-#include "platform/processor/alignment_check.h"
+#include "platform/process/test_hooks.h"
 #include "platform/processor/machine_context.h"
 
 namespace jd::platform {

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <ucontext.h>
 
-#include "platform/process/coverage_counts.h"
+#include "platform/posix/signals/run_time_exception.h"
+#include "platform/process/process.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/test_hooks.h"
 #include "platform/processor/machine_context.h"
 #include "platform/signals/program_signals.h"
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "platform/posix/signals/default_action.h"
-#include "platform/process/coverage_counts.h"
+#include "platform/process/test_hooks.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/posix/signals/default_action.h"
 #include "platform/posix/signals/terminating_signals.h"
 #include "platform/posix/terminal/editor_library.h"
-#include "platform/terminal/terminal_modes.h"
+#include "platform/posix/terminal/editor_modes.h"
 
 namespace jd::platform {
 namespace {

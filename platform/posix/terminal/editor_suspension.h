@@ -11,7 +11,7 @@ namespace jd::platform {
 
 // On the reading thread: handles SIGTSTP and SIGCONT from now on; a stop that the process
 // found ignored stays ignored, and so does a continuation: the line is not drawn again after
-// it. SIGCONT's handler also holds the reading thread for an ending (terminal_modes.h), so it
+// it. SIGCONT's handler also holds the reading thread for an ending (editor_modes.h), so it
 // is set, and the signal let through to the reading thread, whatever the process found.
 // False when the handlers cannot be set.
 bool handle_stop_and_continue();

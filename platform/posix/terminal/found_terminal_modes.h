@@ -1,4 +1,4 @@
-// The terminal's modes as the program found them (terminal_modes.h notes them), for the
+// The terminal's modes as the program found them (editor_modes.h notes them), for the
 // editor, which takes its signal keys from them.
 #pragma once
 

@@ -13,10 +13,10 @@
 
 #include "platform/posix/signals/terminating_signals.h"
 #include "platform/posix/terminal/editor_library.h"
+#include "platform/posix/terminal/editor_modes.h"
 #include "platform/posix/terminal/editor_suspension.h"
 #include "platform/posix/terminal/found_terminal_modes.h"
 #include "platform/posix/terminal/typed_characters.h"
-#include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {
 namespace {

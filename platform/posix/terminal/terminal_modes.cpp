@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/posix/terminal/editor_library.h"
+#include "platform/posix/terminal/editor_modes.h"
 #include "platform/posix/terminal/found_terminal_modes.h"
 #include "platform/process/bounded_wait.h"
 #include "platform/process/process_ending.h"

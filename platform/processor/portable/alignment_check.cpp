@@ -1,4 +1,4 @@
-#include "platform/processor/alignment_check.h"
+#include "platform/posix/signals/alignment_check.h"
 
 namespace jd::platform {
 

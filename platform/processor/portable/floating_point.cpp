@@ -6,6 +6,8 @@
 
 #include <cfenv>
 
+#include "platform/process/test_hooks.h"
+
 namespace jd::platform {
 
 void set_double_precision() { std::fesetround(FE_TONEAREST); }

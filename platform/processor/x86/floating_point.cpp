@@ -4,6 +4,7 @@
 
 #include <cfenv>
 
+#include "platform/process/test_hooks.h"
 #include "platform/processor/x86/control_registers.h"
 
 namespace jd::platform {

@@ -5,6 +5,7 @@
 #include "platform/files/open_by_name.h"
 
 namespace jd::platform {
+namespace {
 
 // Every write goes to the end of the file, whoever else writes there; not inherited.
 Handle open_for_append(const char* name, int* error) {
@@ -14,6 +15,8 @@ Handle open_for_append(const char* name, int* error) {
   if (error) *error = static_cast<int>(::GetLastError());
   return kNoHandle;
 }
+
+}  // namespace
 
 // Opening a file never waits for a reader on Windows: the log is opened as any appended file.
 Handle open_log_for_append(const char* name, int* error) { return open_for_append(name, error); }

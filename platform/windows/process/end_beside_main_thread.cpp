@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "platform/process/coverage_counts.h"
 #include "platform/process/process_ending.h"
+#include "platform/process/test_hooks.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace jd::platform {

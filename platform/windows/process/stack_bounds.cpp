@@ -1,4 +1,4 @@
-#include "platform/process/stack_bounds.h"
+#include "platform/windows/process/stack_bounds.h"
 
 #include <windows.h>
 

@@ -13,6 +13,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/files/handle.h"
+#include "platform/windows/process/program_path.h"
 
 namespace jd::platform {
 namespace {

@@ -6,7 +6,9 @@
 #include <chrono>
 
 #include "platform/process/bounded_wait.h"
+#include "platform/process/process.h"
 #include "platform/process/process_ending.h"
+#include "platform/windows/process/sleep_for_step.h"
 
 namespace jd::platform {
 namespace {
@@ -29,9 +31,6 @@ bool read_aborted_on_console(Handle handle) {
 
 void set_console_event_pending(bool pending) { g_pending.store(pending); }
 
-// A console has no hang-up: closing its window is an event of its own.
-void set_hang_up_awaited(bool) {}
-
 void await_console_event_ending(Handle handle) {
   // The thread that is ending the process (the event's own thread among them) has nobody to
   // leave the ending to.
@@ -41,6 +40,20 @@ void await_console_event_ending(Handle handle) {
     wait_until(pending, std::chrono::steady_clock::now() + kEventThreadDelay, kEventPoll);
   // The event's thread ends the process, or declines the event and clears the flag.
   while (pending()) sleep_for_step(kEventPoll);
+}
+
+// A console read that a control event interrupts ends with ERROR_OPERATION_ABORTED: it
+// succeeds with 0 bytes (control-C, control-BREAK) or fails (the window closing). A console
+// has no hang-up of its own (closing its window is an event): when no event ended the
+// process, a read that gave 0 bytes is the end of the input like any other, and one that
+// failed is a failed read with its code and text.
+IoResult settle_aborted_read(Handle handle, FileType, const IoResult& result) {
+  if ((result.ok && result.count > 0) ||
+      static_cast<DWORD>(result.error) != ERROR_OPERATION_ABORTED)
+    return result;
+  yield_processor();
+  await_console_event_ending(handle);
+  return result;
 }
 
 }  // namespace jd::platform

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "platform/process/coverage_counts.h"
 #include "platform/process/stack_walk.h"
+#include "platform/process/test_hooks.h"
 #include "platform/processor/machine_context.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/windows/signals/region_exceptions.h"
@@ -188,15 +188,6 @@ bool run_guarded(void (*body)(), ExceptionFilter filter) {
   if (handler != nullptr) ::RemoveVectoredExceptionHandler(handler);
   release_report_fiber();
   return returned;
-}
-
-int offer_run_time_exception(const ExceptionContext& exception) {
-  if (!on_region_thread()) return kContinueSearch;
-  ++g_region.filters_running;
-  const int result = g_region.filter(exception);
-  --g_region.filters_running;
-  if (result == kExecuteHandler) leave_region();  // from ordinary code: no dispatch to end
-  return result;
 }
 
 bool is_program_exception_handler(const void* handler) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/process/coverage_counts.h"
+#include "platform/process/test_hooks.h"
 #include "platform/windows/signals/region_exceptions.h"
 
 namespace jd::platform {

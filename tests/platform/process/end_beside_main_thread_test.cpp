@@ -1,8 +1,6 @@
 // Ending the process from a console event's thread: the C streams are flushed, one that the
 // main thread holds locked is not waited for, and the parent sees the status as the system
 // keeps it (the whole 32 bits on Windows).
-#include "platform/process/process_ending.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/process/process_ending.h"
 #include "support/test_handles.h"
 
 namespace jd::platform {

@@ -3,8 +3,6 @@
 // the standard library's exit work runs on the main thread's ending and not on the ending at
 // once nor on another thread's, so that nothing the main thread may still be using is destroyed
 // under it; and of two endings the first one decides.
-#include "platform/process/process_ending.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/process/process_ending.h"
 #include "support/test_handles.h"
 
 namespace jd::platform {

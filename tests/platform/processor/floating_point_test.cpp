@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cstdint>
 
+#include "platform/process/test_hooks.h"
 #include "platform/processor/floating_point_environment.h"
 
 namespace {

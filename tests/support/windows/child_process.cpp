@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/process/coverage_counts.h"
+#include "platform/process/test_hooks.h"
 #include "support/test_handles.h"
 
 namespace jd::testing {

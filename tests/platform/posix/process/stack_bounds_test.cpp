@@ -1,6 +1,6 @@
 // The bounds of the main thread's stack, read only when a fault asks for them, against
 // what the system's thread library says of the same stack.
-#include "platform/process/stack_bounds.h"
+#include "platform/posix/process/stack_bounds.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

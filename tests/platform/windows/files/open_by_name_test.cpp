@@ -41,10 +41,10 @@ TEST_F(FilesByName, RefusedOpensGiveTheSystemsCode) {
 TEST_F(FilesByName, AppendedBytesGoAfterWhatTheFileHolds) {
   make_file("log.txt", "first\r\n");
   int error = 0;
-  Handle log = open_for_append("log.txt", &error);
+  Handle log = open_log_for_append("log.txt", &error);
   ASSERT_NE(log, kNoHandle) << error;
   // A second writer appending to the same file (another run's log) writes after the first.
-  Handle again = open_for_append("log.txt", &error);
+  Handle again = open_log_for_append("log.txt", &error);
   ASSERT_NE(again, kNoHandle) << error;
   EXPECT_TRUE(write_all(log, "second\r\n", 8).ok);
   EXPECT_TRUE(write_all(again, "third\r\n", 7).ok);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/files/handle.h"
+#include "platform/windows/process/program_path.h"
 #include "support/code_addresses.h"
 #include "tests/platform/process/walked_frames.h"
 

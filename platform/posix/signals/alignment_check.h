@@ -1,5 +1,7 @@
 // The processor's check of aligned accesses, which a program can arm on x86 (the flags'
-// AC bit) and which then traps a misaligned load or store with SIGBUS.
+// AC bit) and which then traps a misaligned load or store with SIGBUS. The fault handler of a
+// system whose faults arrive as signals disarms it; each processor's room defines it
+// (platform/processor/x86/, platform/processor/portable/).
 #pragma once
 
 namespace jd::platform {

@@ -1,4 +1,5 @@
-// How far the main thread's stack may grow: where a fault is the stack failing to grow.
+// How far the main thread's stack may grow: where a fault is the stack failing to grow, for
+// the handler of the guarded region's faults.
 #pragma once
 
 #include <cstdint>
