@@ -5,6 +5,10 @@
 
 namespace jd::platform {
 
+// One step of a wait: sleeps the calling thread for `step` at least (Windows rounds it up to
+// whole milliseconds). Safe in a signal handler.
+void sleep_for_step(std::chrono::nanoseconds step);
+
 // Looks at `done(state)` every `step` until it holds (true) or `deadline` has passed (false).
 // Safe in a signal handler when `done` is: it only reads the clock and sleeps.
 bool wait_until(bool (*done)(const void* state), const void* state,

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/windows/process/sleep_for_step.h"
-
 namespace jd::platform {
 
 void sleep_for_step(std::chrono::nanoseconds step) {
@@ -18,15 +16,6 @@ void sleep_for_step(std::chrono::nanoseconds step) {
                               (nanoseconds % kNanosecondsPerMillisecond != 0 ? 1 : 0);
   if (milliseconds > kLongestSleep) milliseconds = kLongestSleep;
   ::Sleep(static_cast<DWORD>(milliseconds));
-}
-
-bool wait_until(bool (*done)(const void* state), const void* state,
-                std::chrono::steady_clock::time_point deadline, std::chrono::nanoseconds step) {
-  while (!done(state)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    sleep_for_step(step);
-  }
-  return true;
 }
 
 }  // namespace jd::platform

@@ -8,7 +8,6 @@
 #include "platform/process/bounded_wait.h"
 #include "platform/process/process.h"
 #include "platform/process/process_ending.h"
-#include "platform/windows/process/sleep_for_step.h"
 
 namespace jd::platform {
 namespace {

@@ -10,7 +10,6 @@
 
 #include "platform/process/bounded_wait.h"
 #include "platform/process/core_limit.h"
-#include "platform/windows/process/sleep_for_step.h"
 #include "platform/windows/process/stack_bounds.h"
 
 namespace jd::platform {
