@@ -49,6 +49,12 @@ RuntimeCondition write_records_beside_main_thread(UnitBlock& unit,
   return r.ok || r.stuck ? kNoCondition : condition::kWriteError;
 }
 
+// A unit the end of the run could not close: its number and file name, and no system-message
+// line.
+void report_not_closed(RuntimeCondition failure, const UnitBlock& unit) {
+  report_condition(failure, {unit.number, report_file_name(unit)});
+}
+
 }  // namespace
 
 RuntimeCondition close_unit(UnitBlock& unit) {
@@ -74,9 +80,7 @@ void close_published_units_beside_main_thread() {
     RuntimeCondition failure = unit->number == kDefaultInputUnit
                                    ? give_back_read_ahead(*unit, &error)
                                    : write_records_beside_main_thread(*unit, until);
-    if (failure != kNoCondition) {
-      report_condition(failure, {unit->number, report_file_name(*unit)});
-    }
+    if (failure != kNoCondition) report_not_closed(failure, *unit);
     // A handle opened by name stays open: the main thread may be reading or writing through
     // it, and the end of the process closes it.
   }
@@ -85,7 +89,7 @@ void close_published_units_beside_main_thread() {
 void close_connected_units() {
   for (UnitBlock* unit = next_connected_unit(nullptr); unit; unit = next_connected_unit(unit)) {
     RuntimeCondition failure = close_unit(*unit);
-    if (failure != kNoCondition) report_condition(failure, {unit->number, report_file_name(*unit)});
+    if (failure != kNoCondition) report_not_closed(failure, *unit);
   }
 }
 

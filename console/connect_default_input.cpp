@@ -17,7 +17,6 @@ RuntimeCondition connect_default_input(UnitBlock& unit) {
   Connection c = for_read ? connect_by_name(*for_read, platform::Direction::Input)
                           : connect_console(platform::StandardStream::Input, kConsoleInput);
   if (RuntimeCondition failure = adopt_connection(unit, c); failure != kNoCondition) return failure;
-  unit.record_kind = RecordKind::LfStream;
   if (RuntimeCondition failure = begin_input_records(unit); failure != kNoCondition) return failure;
   unit.connected = true;
   note_unit_connected(unit);

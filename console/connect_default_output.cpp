@@ -27,7 +27,6 @@ RuntimeCondition connect_output_unit(UnitBlock& unit, const OutputSettings& sett
   OutputFields& out = unit.output;
   out.buffered = settings.buffered;
   out.cut_after_first_record = unit.file_type == platform::FileType::Disk;
-  unit.record_kind = RecordKind::CrLfStream;
   out.maximum_record_length = kOutputMaximumRecordLength;
   out.line_length = kOutputLineLength;
   try {

@@ -15,21 +15,15 @@
 namespace jd {
 namespace {
 
-// The units whose terminal line may owe a line end, in the order they are looked at.
-constexpr std::int32_t kOwedLineEndUnits[] = {6, -2, 0, -1};
-
+// The output unit's terminal line, when it is the standard error, may owe a line end.
 void write_owed_line_end_on_error_handle() {
   platform::Handle error_handle = platform::standard_handle(platform::StandardStream::Error);
-  for (std::int32_t number : kOwedLineEndUnits) {
-    UnitBlock* unit = find_unit(number);
-    if (unit == nullptr || !unit->connected) continue;
-    if (unit->handle != error_handle || error_handle == platform::kNoHandle) continue;
-    if (!unit->owed_line_end) continue;
-    unit->owed_line_end = false;
-    if (!write_owed_line_end(*unit))
-      write_system_message_line(static_cast<int>(unit->last_system_error));
-    return;
-  }
+  UnitBlock* unit = find_unit(kDefaultOutputUnit);
+  if (unit == nullptr || !unit->connected || !unit->owed_line_end) return;
+  if (unit->handle != error_handle || error_handle == platform::kNoHandle) return;
+  unit->owed_line_end = false;
+  if (!write_owed_line_end(*unit))
+    write_system_message_line(static_cast<int>(unit->last_system_error));
 }
 
 void discard_unit(UnitBlock& unit) {

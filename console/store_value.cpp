@@ -63,8 +63,7 @@ RuntimeCondition store_value(const ValueScan& scan, const InputItem& item) {
     case ValueClass::UndelimitedText: return assign_text(value, item);
     case ValueClass::None:
     case ValueClass::Null:
-    case ValueClass::Slash:
-    case ValueClass::OpenedComplex: break;
+    case ValueClass::Slash: break;
   }
   return kNoCondition;
 }

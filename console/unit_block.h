@@ -18,7 +18,6 @@ inline constexpr std::int32_t kDefaultInputUnit = -4;
 inline constexpr std::int32_t kDefaultOutputUnit = -1;
 inline constexpr std::size_t kFileNameCapacity = 256;
 
-enum class RecordKind { LfStream, CrLfStream };
 enum class RecordsHolder : std::uint8_t { Nobody, MainThread, Ending };
 enum class PreviousItem { None, Text, Number };
 
@@ -31,7 +30,6 @@ enum class ValueClass {
   Numeric,
   DelimitedText,
   UndelimitedText,
-  OpenedComplex,
 };
 
 // The scan state of the input statement running on a unit; cleared at each statement.
@@ -88,7 +86,6 @@ struct UnitBlock {
   // type cannot change while it is open. The reading and writing rules consult this.
   platform::FileType file_type = platform::FileType::Unknown;
   std::uint32_t last_system_error = 0;  // the errno of the last failed system call, 0 when none
-  RecordKind record_kind = RecordKind::LfStream;
   bool connected = false;
   // Set, once every field of the connection is in place, for the console event's ending,
   // which closes only the units it finds published.

@@ -1,4 +1,5 @@
-// The run's unit blocks, created on a unit's first use and kept until the end of the run.
+// The run's unit blocks, of the default input unit and the default output unit: created on a
+// unit's first use and kept until the end of the run.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,11 @@
 
 namespace jd {
 
-// The unit block of a unit number, or nullptr when it has none yet.
+// The unit block of a unit number, or nullptr when it has none yet (or is not a default unit).
 UnitBlock* find_unit(std::int32_t number);
 
-// The unit block of a unit number, created with every field zero on first use;
-// nullptr when its memory cannot be obtained.
+// The unit block of a default unit, created with every field zero on first use; nullptr
+// when its memory cannot be obtained, and for any other unit number.
 UnitBlock* obtain_unit(std::int32_t number);
 
 // The connected unit with the lowest number above that of `after` (the lowest of all for
@@ -20,8 +21,7 @@ UnitBlock* obtain_unit(std::int32_t number);
 UnitBlock* next_connected_unit(const UnitBlock* after);
 
 // For the console event's ending, beside the main thread: the same for the units whose
-// connection is complete (published). Units other than the default ones are left out while
-// the main thread is adding one.
+// connection is complete (published).
 UnitBlock* next_published_unit(const UnitBlock* after);
 
 // Publishes a unit whose connection is complete, and tells the end of the run that a unit is

@@ -134,13 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setenv("FOR_DISABLE_STACK_TRACE", "1", 1);
   jd::forget_all_units();
   jd::create_exception_report_state();
-  jd::UnitBlock* unit = jd::obtain_unit(number);
-  check(unit != nullptr, "obtain_unit");
-  unit->file_name = name;
-  unit->last_system_error = static_cast<std::uint32_t>(system_error);
+  jd::UnitBlock unit;  // of any number: the run's table holds only the default units
+  unit.number = number;
+  unit.file_name = name;
+  unit.last_system_error = static_cast<std::uint32_t>(system_error);
   bool ended = false;
   try {
-    jd::report_io_failure(jd::Disposition::Nothing, value, *unit);
+    jd::report_io_failure(jd::Disposition::Nothing, value, unit);
   } catch (const ProcessEnded&) {
     ended = true;
   }

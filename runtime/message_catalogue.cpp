@@ -5,9 +5,6 @@
 namespace jd {
 namespace {
 
-constexpr RuntimeCondition severe(std::uint16_t n) { return make_condition(Severity::Severe, n); }
-constexpr RuntimeCondition error(std::uint16_t n) { return make_condition(Severity::Error, n); }
-
 constexpr std::pair<RuntimeCondition, std::string_view> kCatalogue[] = {
     {severe(9), "permission to access file denied, unit %d, file %s\r\n"},
     {severe(10), "cannot overwrite existing file, unit %d, file %s\r\n"},

@@ -1,5 +1,6 @@
 #include "runtime/program_exception.h"
 
+#include "platform/signals/exception_codes.h"
 #include "runtime/environment_switch.h"
 #include "runtime/exception_report_state.h"
 #include "runtime/report_condition.h"
@@ -8,40 +9,41 @@ namespace jd {
 namespace {
 
 using platform::ConsultedSignal;
-
-constexpr RuntimeCondition error(std::uint16_t n) { return make_condition(Severity::Error, n); }
-constexpr RuntimeCondition severe(std::uint16_t n) { return make_condition(Severity::Severe, n); }
+namespace codes = platform::exception_code;
 
 struct ExceptionRow {
-  std::uint16_t code_low;  // the low 16 bits of the exception code
+  std::uint32_t code;  // told by its low 16 bits
   RuntimeCondition condition;
   std::optional<ConsultedSignal> consulted;
 };
 
 constexpr ExceptionRow kExceptionTable[] = {
-    {0x0005, severe(157), ConsultedSignal::AccessViolation},     // access violation
-    {0x0002, severe(158), std::nullopt},                         // data type misalignment
-    {0x0003, severe(159), std::nullopt},                         // breakpoint
-    {0x0004, severe(160), std::nullopt},                         // single step
-    {0x008C, severe(161), std::nullopt},                         // array bounds exceeded
-    {0x008D, severe(162), ConsultedSignal::FloatingPoint},       // denormal operand
-    {0x008E, error(73), ConsultedSignal::FloatingPoint},         // floating divide by zero
-    {0x008F, error(140), ConsultedSignal::FloatingPoint},        // inexact result
-    {0x0090, error(65), ConsultedSignal::FloatingPoint},         // invalid operation
-    {0x0091, error(72), ConsultedSignal::FloatingPoint},         // overflow
-    {0x0092, severe(163), std::nullopt},                         // floating stack check
-    {0x0093, error(74), ConsultedSignal::FloatingPoint},         // underflow
-    {0x0094, severe(164), std::nullopt},                         // integer divide by zero
-    {0x0095, severe(165), std::nullopt},                         // integer overflow
-    {0x0096, severe(166), std::nullopt},                         // privileged instruction
-    {0x0006, severe(167), std::nullopt},                         // in-page error
-    {0x001D, severe(168), ConsultedSignal::IllegalInstruction},  // illegal instruction
-    {0x0025, severe(169), std::nullopt},                         // non-continuable exception
-    {0x00FD, severe(170), std::nullopt},                         // stack overflow
-    {0x0026, severe(171), std::nullopt},                         // invalid disposition
+    {codes::kAccessViolation, severe(157), ConsultedSignal::AccessViolation},
+    {codes::kDatatypeMisalignment, severe(158), std::nullopt},
+    {codes::kBreakpoint, severe(159), std::nullopt},
+    {codes::kSingleStep, severe(160), std::nullopt},
+    {codes::kArrayBoundsExceeded, severe(161), std::nullopt},
+    {codes::kFloatDenormalOperand, severe(162), ConsultedSignal::FloatingPoint},
+    {codes::kFloatDivideByZero, error(73), ConsultedSignal::FloatingPoint},
+    {codes::kFloatInexactResult, error(140), ConsultedSignal::FloatingPoint},
+    {codes::kFloatInvalidOperation, error(65), ConsultedSignal::FloatingPoint},
+    {codes::kFloatOverflow, error(72), ConsultedSignal::FloatingPoint},
+    {codes::kFloatStackCheck, severe(163), std::nullopt},
+    {codes::kFloatUnderflow, error(74), ConsultedSignal::FloatingPoint},
+    {codes::kIntegerDivideByZero, severe(164), std::nullopt},
+    {codes::kIntegerOverflow, severe(165), std::nullopt},
+    {codes::kPrivilegedInstruction, severe(166), std::nullopt},
+    {codes::kInPageError, severe(167), std::nullopt},
+    {codes::kIllegalInstruction, severe(168), ConsultedSignal::IllegalInstruction},
+    {codes::kNoncontinuableException, severe(169), std::nullopt},
+    {codes::kStackOverflow, severe(170), std::nullopt},
+    {codes::kInvalidDisposition, severe(171), std::nullopt},
 };
 constexpr RuntimeCondition kOtherException = severe(172);
-constexpr std::uint16_t kBreakpoint = 0x0003;
+
+constexpr std::uint16_t low_bits(std::uint32_t code) {
+  return static_cast<std::uint16_t>(code & 0xFFFFu);
+}
 
 void forget_exception(ExceptionReportState* state) {
   if (state == nullptr) return;
@@ -52,15 +54,14 @@ void forget_exception(ExceptionReportState* state) {
 }  // namespace
 
 ExceptionCondition condition_of_exception(std::uint32_t code) {
-  auto low = static_cast<std::uint16_t>(code & 0xFFFFu);
   for (const ExceptionRow& row : kExceptionTable)
-    if (row.code_low == low) return {row.condition, row.consulted};
+    if (low_bits(row.code) == low_bits(code)) return {row.condition, row.consulted};
   return {kOtherException, std::nullopt};
 }
 
 int on_program_exception(const platform::ExceptionContext& exception) {
   if (environment_switch("FOR_IGNORE_EXCEPTIONS")) return platform::kContinueSearch;
-  auto low = static_cast<std::int64_t>(exception.code & 0xFFFFu);
+  const std::int64_t low = low_bits(exception.code);
   ExceptionReportState* state = exception_report_state();
   if (state != nullptr) state->current_context = &exception;
   bool debugger = environment_switch("FOR__IS_DEBUGGER_PRESENT");
@@ -79,7 +80,7 @@ int on_program_exception(const platform::ExceptionContext& exception) {
     }
     state->keep_running = true;  // the report carries a traceback
   }
-  if (debugger && low == kBreakpoint) {
+  if (debugger && low == low_bits(codes::kBreakpoint)) {
     forget_exception(state);
     return platform::kExecuteHandler;
   }

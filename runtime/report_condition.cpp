@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/process/process_ending.h"
+#include "platform/signals/exception_codes.h"
 #include "platform/signals/raise_exception.h"
 #include "runtime/close_all_units.h"
 #include "runtime/emit_report_text.h"
@@ -15,9 +16,6 @@
 
 namespace jd {
 namespace {
-
-// The exception the run-time raises instead of ending after a severe condition.
-constexpr std::uint32_t kNoncontinuableException = 0xC0000025;
 
 void append_traceback_of(const ExceptionReportState& state, ReportText& report) {
   append_traceback(state.current_context, report.buffer());
@@ -63,7 +61,7 @@ void report_condition(RuntimeCondition value, std::initializer_list<ReportValue>
       // condition's place; nothing is written for this one.
       report.release();
       write_error_stream(take_held_system_message_line());
-      platform::raise_program_exception(kNoncontinuableException, true);
+      platform::raise_program_exception(platform::exception_code::kNoncontinuableException, true);
     } else {
       if (with_traceback) append_traceback_of(*state, report);
       emit_report_text(report.text());

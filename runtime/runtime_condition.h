@@ -20,10 +20,12 @@ constexpr int condition_number(RuntimeCondition value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }
 
+constexpr RuntimeCondition severe(std::uint16_t n) { return make_condition(Severity::Severe, n); }
+constexpr RuntimeCondition error(std::uint16_t n) { return make_condition(Severity::Error, n); }
+
 inline constexpr RuntimeCondition kNoCondition = 0;
 
 namespace condition {
-constexpr RuntimeCondition severe(std::uint16_t n) { return make_condition(Severity::Severe, n); }
 
 inline constexpr RuntimeCondition kPermissionDenied = severe(9);
 inline constexpr RuntimeCondition kCannotOverwrite = severe(10);
@@ -41,7 +43,7 @@ inline constexpr RuntimeCondition kFileNameError = severe(43);
 inline constexpr RuntimeCondition kWriteToReadOnly = severe(47);
 inline constexpr RuntimeCondition kSyntaxError = severe(59);
 inline constexpr RuntimeCondition kConversionError = severe(64);
-inline constexpr RuntimeCondition kConsoleEvent = make_condition(Severity::Error, 200);
+inline constexpr RuntimeCondition kConsoleEvent = error(200);
 inline constexpr RuntimeCondition kDivisionFlaw = severe(201);
 inline constexpr RuntimeCondition kNoncontinuable = severe(169);
 }  // namespace condition

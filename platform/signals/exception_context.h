@@ -6,7 +6,7 @@
 namespace jd::platform {
 
 struct ExceptionContext {
-  std::uint32_t code = 0;  // the exception code (0xC0000005 access violation, ...)
+  std::uint32_t code = 0;                     // the exception code (exception_codes.h)
   const void* instruction_address = nullptr;  // where the exception occurred
   const void* frame_pointer = nullptr;
   const void* stack_pointer = nullptr;

@@ -42,7 +42,6 @@ TEST(ConnectDefaultOutput, TheConnectionSetsTheUnitsRecordsUp) {
       // whether it is a disk file is up to the test runner
       EXPECT_EQ(u.handle, platform::standard_handle(platform::StandardStream::Output)) << c.what;
     }
-    EXPECT_EQ(u.record_kind, RecordKind::CrLfStream) << c.what;
     EXPECT_EQ(u.output.line_length, 80) << c.what;
     EXPECT_EQ(u.output.maximum_record_length, 132) << c.what;
     EXPECT_EQ(u.output.buffer.size(), 8192u) << c.what;

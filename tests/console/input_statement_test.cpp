@@ -67,7 +67,6 @@ TEST_F(DefaultInput, WithoutForReadIsTheStandardInputNamedConin) {
   EXPECT_FALSE(unit().opened_by_name);
   EXPECT_TRUE(unit().connected);
   EXPECT_TRUE(units_connected());
-  EXPECT_EQ(unit().record_kind, RecordKind::LfStream);
   EXPECT_EQ(unit().input.record.size(), 8192u);
   EXPECT_EQ(unit().input.read_ahead_count, 0u);
 }

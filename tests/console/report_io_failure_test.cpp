@@ -141,19 +141,28 @@ TEST(IoFailure, Dispositions) {
   EXPECT_EQ(c.err, test::system_line(failed_read, "Input/output error"));
 }
 
-// A unit on the standard error that owes a line end gets it before the report.
+// An output unit on the standard error that owes a line end gets it before the report; one
+// elsewhere is left alone.
 TEST(IoFailure, OwedLineEndOnTheStandardError) {
-  Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [] {
-    UnitBlock& owing = connected_unit(-1, "ERR", standard(StandardStream::Error));
-    owing.owed_line_end = true;
-    owing.in_use = false;
-    UnitBlock& other = connected_unit(6, "elsewhere", standard(StandardStream::Output));
-    other.owed_line_end = true;  // not on the standard error: left alone
-    report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
-                      connected_unit(-4, "CONIN$", standard(StandardStream::Input)));
-  });
-  EXPECT_EQ(c.status, severe_exit_status(24));
-  EXPECT_EQ(c.err, "\n" + kLine24);
+  struct Case {
+    const char* what;
+    StandardStream output_on;
+    std::string expected;
+  } cases[] = {
+      {"on the standard error", StandardStream::Error, "\n" + kLine24},
+      {"on the standard output", StandardStream::Output, kLine24},
+  };
+  for (const Case& k : cases) {
+    Child c = run_in_child({{"FOR_DISABLE_STACK_TRACE", "y"}}, [&] {
+      UnitBlock& owing = connected_unit(-1, "ERR", standard(k.output_on));
+      owing.owed_line_end = true;
+      owing.in_use = false;
+      report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
+                        connected_unit(-4, "CONIN$", standard(StandardStream::Input)));
+    });
+    EXPECT_EQ(c.status, severe_exit_status(24)) << k.what;
+    EXPECT_EQ(c.err, k.expected) << k.what;
+  }
 }
 
 // The standard error cannot take the owed line end (nor the system's text about that): the

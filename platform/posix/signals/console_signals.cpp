@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "platform/posix/signals/default_action.h"
 #include "platform/posix/signals/fault_signals.h"
 #include "platform/posix/signals/hang_up_event.h"
 #include "platform/process/test_hooks.h"
@@ -57,13 +58,12 @@ void* wait_for_events(void*) {
 
 // Without the thread, the event's signal has the run-time's handler instead, on whichever
 // thread it interrupts; a declined event then gets the default action.
-void take_default_action(int signal_number) {
-  ::signal(signal_number, SIG_DFL);
+void decline_in_handler(int signal_number) {
   write_coverage_counts();
-  ::raise(signal_number);  // delivered when the handler returns
+  take_default_action(signal_number, DefaultActionTaken::WhenHandlerReturns);
 }
 
-void on_event_signal(int signal_number) { hand_over(signal_number, take_default_action); }
+void on_event_signal(int signal_number) { hand_over(signal_number, decline_in_handler); }
 
 void handle_events_in_handlers() {
   struct sigaction action {};
@@ -81,18 +81,13 @@ void handle_events_in_handlers() {
 // address space small.
 constexpr std::size_t kEventThreadStack = std::size_t{512} * 1024;
 
-bool ignored_now(int signal_number) {
-  struct sigaction action {};
-  return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
-}
-
 }  // namespace
 
 bool register_console_event_handler(ConsoleEventHandler handler) {
   g_handler = handler;
   sigemptyset(&g_awaited);
   for (int signal_number : kEventSignals)
-    if (!ignored_now(signal_number)) sigaddset(&g_awaited, signal_number);
+    if (!has_disposition(signal_number, SIG_IGN)) sigaddset(&g_awaited, signal_number);
   set_hang_up_awaited(sigismember(&g_awaited, SIGHUP) == 1);
   pthread_sigmask(SIG_BLOCK, &g_awaited, nullptr);
 

@@ -10,15 +10,22 @@
 
 namespace jd::platform {
 
-void take_default_action(int signal_number) {
+bool has_disposition(int signal_number, void (*disposition)(int)) {
+  struct sigaction action {};
+  return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == disposition;
+}
+
+void take_default_action(int signal_number, DefaultActionTaken when) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+  if (when == DefaultActionTaken::Now) {
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+  }
   ::raise(signal_number);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/process/stack_walk.h"
 #include "platform/process/test_hooks.h"
 #include "platform/processor/machine_context.h"
+#include "platform/signals/exception_codes.h"
 
 namespace jd::platform {
 namespace {
@@ -51,24 +52,26 @@ bool in_stack_guard_area(const void* address) {
 }
 
 std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
+  using namespace exception_code;
   switch (signal_number) {
-    case SIGSEGV: return in_stack_guard_area(info.si_addr) ? 0xC00000FDu : 0xC0000005u;
-    case SIGBUS: return info.si_code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+    case SIGSEGV: return in_stack_guard_area(info.si_addr) ? kStackOverflow : kAccessViolation;
+    case SIGBUS: return info.si_code == BUS_ADRALN ? kDatatypeMisalignment : kInPageError;
     case SIGILL:
-      return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? 0xC0000096u : 0xC000001Du;
+      return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? kPrivilegedInstruction
+                                                                      : kIllegalInstruction;
     case SIGFPE:
       switch (info.si_code) {
-        case FPE_INTDIV: return 0xC0000094u;
-        case FPE_INTOVF: return 0xC0000095u;
-        case FPE_FLTDIV: return 0xC000008Eu;
-        case FPE_FLTOVF: return 0xC0000091u;
-        case FPE_FLTUND: return 0xC0000093u;
-        case FPE_FLTRES: return 0xC000008Fu;
-        case FPE_FLTINV: return 0xC0000090u;
-        case FPE_FLTSUB: return 0xC000008Cu;
-        default: return 0xC0000090u;
+        case FPE_INTDIV: return kIntegerDivideByZero;
+        case FPE_INTOVF: return kIntegerOverflow;
+        case FPE_FLTDIV: return kFloatDivideByZero;
+        case FPE_FLTOVF: return kFloatOverflow;
+        case FPE_FLTUND: return kFloatUnderflow;
+        case FPE_FLTRES: return kFloatInexactResult;
+        case FPE_FLTINV: return kFloatInvalidOperation;
+        case FPE_FLTSUB: return kArrayBoundsExceeded;
+        default: return kFloatInvalidOperation;
       }
-    case SIGTRAP: return info.si_code == TRAP_TRACE ? 0x80000004u : 0x80000003u;
+    case SIGTRAP: return info.si_code == TRAP_TRACE ? kSingleStep : kBreakpoint;
     default: return 0;
   }
 }
@@ -77,12 +80,8 @@ std::uint32_t exception_code_of(int signal_number, const siginfo_t& info) {
 // The signal stays blocked until the handler returns, and is then delivered again.
 void pass_to_default_action(int signal_number) {
   begin_ending_by_signal(signal_number);
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
   write_coverage_counts();
-  ::raise(signal_number);
+  take_default_action(signal_number, DefaultActionTaken::WhenHandlerReturns);
 }
 
 // kill() or sigqueue() from some process, rather than a fault of the thread's own code.

@@ -34,12 +34,7 @@ std::atomic<bool> g_chosen{false};
 void on_terminating_signal(int signal_number) {
   begin_ending_by_signal(signal_number);
   write_coverage_counts();
-  take_default_action(signal_number);
-}
-
-bool left_to_default(int signal_number) {
-  struct sigaction action {};
-  return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
+  take_default_action(signal_number, DefaultActionTaken::Now);
 }
 
 std::uint64_t bit_of(int signal_number) { return std::uint64_t{1} << (signal_number - 1); }
@@ -47,9 +42,9 @@ std::uint64_t bit_of(int signal_number) { return std::uint64_t{1} << (signal_num
 std::uint64_t choose() {
   std::uint64_t taken = 0;
   for (int signal_number : kStandardSignals)
-    if (left_to_default(signal_number)) taken |= bit_of(signal_number);
+    if (has_disposition(signal_number, SIG_DFL)) taken |= bit_of(signal_number);
   for (int signal_number = kFirstRealTimeSignal; signal_number < NSIG; ++signal_number)
-    if (left_to_default(signal_number)) taken |= bit_of(signal_number);
+    if (has_disposition(signal_number, SIG_DFL)) taken |= bit_of(signal_number);
   return taken;
 }
 

@@ -21,11 +21,6 @@ namespace {
 std::atomic<Handle> g_continued_read{kNoHandle};
 std::atomic<Handle> g_continued_write{kNoHandle};
 
-bool is_default(int signal_number) {
-  struct sigaction action {};
-  return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
-}
-
 void tell_reading_thread() {
   const char wake = 0;
   [[maybe_unused]] ssize_t written = ::write(g_continued_write.load(), &wake, 1);
@@ -53,7 +48,7 @@ void on_stop(int) {
   }
   put_back_terminal_modes();
   default_terminating_signals();
-  take_default_action(SIGTSTP);
+  take_default_action(SIGTSTP, DefaultActionTaken::Now);
   set_handler(SIGTSTP, on_stop);
   handle_terminating_signals();
   tell_reading_thread();
@@ -90,11 +85,11 @@ bool handle_stop_and_continue() {
   g_continued_write.store(continued[1]);
   // An ending holds the reading thread by SIGCONT whatever the user did with it: its handler
   // is set even when the signal was found ignored.
-  g_continuation_told.store(is_default(SIGCONT));
+  g_continuation_told.store(has_disposition(SIGCONT, SIG_DFL));
   if (!set_handler(SIGCONT, on_continue)) return false;
   let_reading_thread_take(SIGCONT);
   note_hold_signal(SIGCONT);
-  return !is_default(SIGTSTP) || set_handler(SIGTSTP, on_stop);
+  return !has_disposition(SIGTSTP, SIG_DFL) || set_handler(SIGTSTP, on_stop);
 }
 
 Handle continuation_handle() { return g_continued_read.load(); }
