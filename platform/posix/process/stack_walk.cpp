@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <cerrno>
 #include <initializer_list>
 #include <string_view>
 
@@ -87,6 +88,33 @@ std::size_t read_program_path(char* path, std::size_t capacity) {
   return link.size();
 }
 
+// The loaded object that holds a code address: found, whether it is the program itself, and
+// its name as the loader knows it (for the program, the name it was started by).
+struct Module {
+  bool found = false;
+  bool is_program = false;
+  const char* name = nullptr;
+};
+
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
+// Looked up without the loader's lock, which the thread that a signal interrupted (the main
+// thread, inside a lookup of its own) may hold for good while the events' thread reports.
+Module module_of(void* where) {
+  dl_find_object found{};
+  if (::_dl_find_object(where, &found) != 0 || found.dlfo_link_map == nullptr) return {};
+  const link_map& object = *found.dlfo_link_map;
+  const bool is_program = object.l_name[0] == '\0';
+  return {true, is_program, is_program ? program_invocation_name : object.l_name};
+}
+#else
+Module module_of(void* where) {
+  Dl_info info{};
+  link_map* object = nullptr;
+  if (::dladdr1(where, &info, reinterpret_cast<void**>(&object), RTLD_DL_LINKMAP) == 0) return {};
+  return {true, object != nullptr && object->l_name[0] == '\0', info.dli_fname};
+}
+#endif
+
 }  // namespace
 
 StackWalk::StackWalk(const ExceptionContext* context) : context_(context) {
@@ -133,18 +161,16 @@ bool StackWalk::step(StackFrame& frame) {
     describe(next_, frame);
     ++next_;
   }
-  Dl_info info{};
-  link_map* module = nullptr;
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the walker keeps code addresses as integers
-  void* where = reinterpret_cast<void*>(frame.instruction_address);
-  if (::dladdr1(where, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0) {
-    frame.in_program_image = module != nullptr && module->l_name[0] == '\0';
+  const Module module = module_of(reinterpret_cast<void*>(frame.instruction_address));
+  if (module.found) {
+    frame.in_program_image = module.is_program;
     if (frame.in_program_image && program_path_length_ == kPathNotRead)
       program_path_length_ = read_program_path(program_path_, sizeof program_path_);
     if (frame.in_program_image && program_path_length_ > 0)
       frame.module_path = program_path_;
-    else if (info.dli_fname != nullptr && info.dli_fname[0] != '\0')
-      frame.module_path = info.dli_fname;
+    else if (module.name != nullptr && module.name[0] != '\0')
+      frame.module_path = module.name;
   }
   return true;
 }
