@@ -68,7 +68,7 @@ TEST(DialogueJulianDay, ShowsTheResultRecordOfEachKnownInstant) {
 TEST(DialogueJulianDay, WritesTheResultAsOneRecordOfLabelAndField) {
   Conversation c;
   c.date("2000", "1", "1").time("12", "0", "0");
-  const RunResult r = converse(c, InputKind::File);
+  const RunResult r = converse(c, Input::File);
   const std::string record = " Giorno giuliano numero:   2451545.00000000     \r\n";
   ASSERT_EQ(record.size(), 50u);
   EXPECT_EQ(r.out, c.output() + record + " Altra conversione?[s/n]\r\n");

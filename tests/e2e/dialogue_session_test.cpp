@@ -49,16 +49,16 @@ TEST(DialogueSession, GivesTheSameBytesWhateverTheAnswersComeFromOrTheDialogueGo
   write_file(answers, c.input());
   struct Way {
     const char* name;
-    InputKind input;
-    OutputKind output;
+    Input input;
+    Output output;
     bool named_by_for_read;
   };
   const Way ways[] = {
-      {"answers from a pipe, dialogue to a pipe", InputKind::Pipe, OutputKind::Pipe, false},
-      {"answers from a file, dialogue to a pipe", InputKind::File, OutputKind::Pipe, false},
-      {"answers from a pipe, dialogue to a file", InputKind::Pipe, OutputKind::File, false},
-      {"answers from a file, dialogue to a file", InputKind::File, OutputKind::File, false},
-      {"answers from the file FOR_READ names", InputKind::Pipe, OutputKind::Pipe, true},
+      {"answers from a pipe, dialogue to a pipe", Input::Pipe, Output::Pipe, false},
+      {"answers from a file, dialogue to a pipe", Input::File, Output::Pipe, false},
+      {"answers from a pipe, dialogue to a file", Input::Pipe, Output::File, false},
+      {"answers from a file, dialogue to a file", Input::File, Output::File, false},
+      {"answers from the file FOR_READ names", Input::Pipe, Output::Pipe, true},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -81,7 +81,7 @@ TEST(DialogueSession, TakesAnswersEndedByCarriageReturnAndLineFeed) {
   Conversation c;
   c.line_end("\r\n").date("2000", "1", "1").time("12", "0", "0.5");
   c.result(field(3, "2451545.00000579", 5)).another("n").closing();
-  const RunResult r = converse(c, InputKind::File);
+  const RunResult r = converse(c, Input::File);
   EXPECT_EQ(r.out, c.output());
   EXPECT_EQ(r.exit_status, 0);
 }
@@ -101,13 +101,13 @@ TEST(DialogueSession, StopsAtTheEndOfTheAnswers) {
   Conversation c;
   c.date("2000", "1", "1").says(says::kHour);
 
-  const RunResult from_file = converse(c, InputKind::File);
+  const RunResult from_file = converse(c, Input::File);
   EXPECT_EQ(from_file.out, c.output());
   EXPECT_EQ(from_file.err.substr(0, kEndOfInputReport.size()), kEndOfInputReport);
   EXPECT_EQ(from_file.exit_status, 24);
 
   // A pipe whose writer has gone is reported with the system's text for it first.
-  const RunResult from_pipe = converse(c, InputKind::Pipe);
+  const RunResult from_pipe = converse(c, Input::Pipe);
   EXPECT_EQ(from_pipe.out, c.output());
   const std::string first_lines = "forrtl: Broken pipe\r\r\n" + std::string(kEndOfInputReport);
   EXPECT_EQ(from_pipe.err.substr(0, first_lines.size()), first_lines);
@@ -127,7 +127,7 @@ TEST(DialogueSession, StopsWhenTheEndOfInputKeyIsTypedOnATerminal) {
 TEST(DialogueSession, StopsAtAnAnswerThatIsNotANumber) {
   Conversation c;
   c.ask(says::kYear, "duemila");
-  const RunResult r = converse(c, InputKind::File);
+  const RunResult r = converse(c, Input::File);
   EXPECT_EQ(r.out, c.output());
   const std::string report =
       "forrtl: severe (59): list-directed I/O syntax error, unit -4, file CONIN$\r\r\n";

@@ -91,14 +91,17 @@ Conversation many_conversions(int count) {
   return c.closing();
 }
 
-#if !defined(_WIN32)
-RunResult converse(const Conversation& c, InputKind input, OutputKind output) {
+RunResult converse(const Conversation& c, Input input, Output output,
+                   const std::map<std::string, std::string>& environment) {
   RunOptions options;
   options.input = c.input();
   options.input_kind = input;
   options.output_kind = output;
+  options.environment = environment;
   return run_program(options);
 }
+
+#if !defined(_WIN32)
 
 TerminalRun converse_on_terminal(const Conversation& c) {
   TerminalRun run;

@@ -2,6 +2,7 @@
 // that a test reads like the conversation itself.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,10 +85,12 @@ Conversation many_conversions(int count);
 // A field of 24 characters: blanks, the number's text, blanks.
 std::string field(int blanks_before, std::string_view text, int blanks_after);
 
-#if !defined(_WIN32)  // the Windows suite (tests/windows/) starts the program its own way
-// Runs the program with the conversation's answers on standard input.
-RunResult converse(const Conversation& c, InputKind input = InputKind::Pipe,
-                   OutputKind output = OutputKind::Pipe);
+// Runs the program with the conversation's answers on standard input, and the variables
+// added to its environment.
+RunResult converse(const Conversation& c, Input input = Input::Pipe, Output output = Output::Pipe,
+                   const std::map<std::string, std::string>& environment = {});
+
+#if !defined(_WIN32)
 
 // Plays the conversation on a terminal: each answer is typed once its prompt is on the
 // screen. Gives the screen, echo included, and the expected screen.

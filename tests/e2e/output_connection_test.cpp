@@ -54,7 +54,7 @@ TEST_F(OutputConnection, NulSwallowsTheDialogue) {
 TEST_F(OutputConnection, AStandardOutputRedirectedToADiskFileGetsTheConsoleBytes) {
   RunOptions o;
   o.input = kWholeRun;
-  o.output_kind = OutputKind::File;
+  o.output_kind = Output::File;
   RunResult to_file = run_program(o);
   EXPECT_EQ(to_file.out, console_.out);
   // Opened without truncation, the file still ends with this run's output.

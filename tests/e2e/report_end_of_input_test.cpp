@@ -42,14 +42,12 @@ TEST(ReportEndOfInput, AtEachPromptFromAFileAndFromAPipe) {
   for (const Prompt& p : kPrompts) {
     Conversation c;
     p.answers(c);
-    for (InputKind kind : {InputKind::File, InputKind::Pipe}) {
-      SCOPED_TRACE(std::string(p.name) +
-                   (kind == InputKind::File ? " from a file" : " from a pipe"));
+    for (Input kind : {Input::File, Input::Pipe}) {
+      SCOPED_TRACE(std::string(p.name) + (kind == Input::File ? " from a file" : " from a pipe"));
       RunResult r = report::run_with(c.input(), {}, kind);
       EXPECT_EQ(r.exit_status, 24);
       EXPECT_EQ(r.out, c.output());
-      EXPECT_TRUE(
-          report::is_report(r.err, (kind == InputKind::Pipe ? kBrokenPipe : "") + kEndOfInput));
+      EXPECT_TRUE(report::is_report(r.err, (kind == Input::Pipe ? kBrokenPipe : "") + kEndOfInput));
     }
   }
 }

@@ -28,7 +28,7 @@ struct Files {
 
 TEST(ReportFiles, Fort0TakesTheErrorStream) {
   Files f;
-  RunResult r = report::run_with("", {{"FORT0", f.err}}, InputKind::Pipe);
+  RunResult r = report::run_with("", {{"FORT0", f.err}}, Input::Pipe);
   EXPECT_EQ(r.exit_status, 24);
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(f.err_text().rfind(kEarlier, 0), 0u);
@@ -43,7 +43,7 @@ TEST(ReportFiles, LogFileWithAndWithoutTheDisplay) {
     Files f;
     RunResult r = report::run_with(
         "", {{"FOR_DIAGNOSTIC_LOG_FILE", f.log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
-        InputKind::Pipe);
+        Input::Pipe);
     EXPECT_EQ(r.exit_status, 24);
     if (display[0] == 'y')
       EXPECT_EQ(r.err, kBrokenPipe);
@@ -57,7 +57,7 @@ TEST(ReportFiles, LogFileWithAndWithoutTheDisplay) {
 TEST(ReportFiles, Fort0AndLogFileTogether) {
   Files f;
   RunResult r =
-      report::run_with("", {{"FORT0", f.err}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}}, InputKind::Pipe);
+      report::run_with("", {{"FORT0", f.err}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}}, Input::Pipe);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(is_report(f.err_text().substr(kEarlier.size()), kBrokenPipe + kEndOfInput));
   EXPECT_TRUE(is_report(f.log_text().substr(kEarlier.size()), kEndOfInput));
@@ -71,7 +71,7 @@ TEST(ReportFiles, Fort0ThatCannotBeOpened) {
                                  {{"FORT0", f.dir + "/no/such/dir/err.txt"},
                                   {"FOR_DIAGNOSTIC_LOG_FILE", f.log},
                                   {"mulqa_dump_flag", "y"}},
-                                 InputKind::Pipe);
+                                 Input::Pipe);
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(is_report(f.log_text().substr(kEarlier.size()), kEndOfInput));

@@ -92,7 +92,7 @@ inline ::testing::AssertionResult is_reports(const std::string& err,
 }
 
 inline RunResult run_with(const std::string& input, std::map<std::string, std::string> environment,
-                          InputKind input_kind = InputKind::File) {
+                          Input input_kind = Input::File) {
   RunOptions o;
   o.input = input;
   o.input_kind = input_kind;
@@ -104,7 +104,7 @@ inline RunResult run_with(const std::string& input, std::map<std::string, std::s
 inline RunResult run_script(const std::string& script, const std::string& argument,
                             const std::string& input,
                             std::map<std::string, std::string> environment = {},
-                            InputKind input_kind = InputKind::File) {
+                            Input input_kind = Input::File) {
   RunOptions o;
   o.input = input;
   o.input_kind = input_kind;
@@ -121,7 +121,7 @@ inline RunResult run_on_raw_terminal(const std::string& typed,
                                      std::map<std::string, std::string> environment = {}) {
   RunOptions o;
   o.input = typed;
-  o.input_kind = InputKind::RawTerminal;
+  o.input_kind = Input::RawTerminal;
   o.environment = std::move(environment);
   return run_program(o);
 }

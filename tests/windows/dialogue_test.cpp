@@ -5,9 +5,10 @@
 #include <functional>
 #include <iterator>
 
-#include "windows_dialogue.h"
+#include "dialogue_transcript.h"
+#include "support/test_handles.h"
 
-namespace jdwin {
+namespace jdtest {
 namespace {
 
 // The session of the README, answers and screen.
@@ -27,12 +28,12 @@ TEST(WindowsDialogue, TheReadmeSessionByteForByte) {
       " Giorno giuliano numero:   2454122.27083333     \r\n"
       " Altra conversione?[s/n]\r\n"
       " 2007. Corvanel.\r\n";
-  Launch r;
+  RunOptions r;
   r.input = "2007\n1\n21\n18\n30\n0\nn\n";
-  const Result result = run(r);
+  const RunResult result = run_program(r);
   EXPECT_EQ(result.out, screen);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.exit_status, 0);
 }
 
 Conversation two_conversions() {
@@ -47,8 +48,8 @@ Conversation two_conversions() {
 // is holds exactly what a pipe receives.
 TEST(WindowsDialogue, SameBytesWhereverTheAnswersComeFromAndTheDialogueGoes) {
   const Conversation c = two_conversions();
-  TemporaryFolder folder;
-  write_file(folder / "answers.txt", c.input());
+  const std::string folder = make_temporary_directory();
+  write_file(jd::test::path_in(folder, "answers.txt"), c.input());
   const struct {
     const char* name;
     Input input;
@@ -63,17 +64,17 @@ TEST(WindowsDialogue, SameBytesWhereverTheAnswersComeFromAndTheDialogueGoes) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    Launch r;
+    RunOptions r;
     r.input_kind = way.input;
     r.output_kind = way.output;
     if (way.named_by_for_read)
-      r.environment["FOR_READ"] = folder / "answers.txt";
+      r.environment["FOR_READ"] = jd::test::path_in(folder, "answers.txt");
     else
       r.input = c.input();
-    const Result result = run(r);
+    const RunResult result = run_program(r);
     EXPECT_EQ(result.out, c.output());
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0u);
+    EXPECT_EQ(result.exit_status, 0);
   }
 }
 
@@ -82,9 +83,9 @@ TEST(WindowsDialogue, TakesAnswersEndedByCarriageReturnAndLineFeed) {
   c.line_end("\r\n").date("2000", "1", "1").time("12", "0", "0.5");
   c.result(field(3, "2451545.00000579", 5)).another("n").closing();
   for (Input input : {Input::Pipe, Input::File}) {
-    const Result r = converse(c, input);
+    const RunResult r = converse(c, input);
     EXPECT_EQ(r.out, c.output());
-    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.exit_status, 0);
   }
 }
 
@@ -92,10 +93,10 @@ TEST(WindowsDialogue, TakesAnswersEndedByCarriageReturnAndLineFeed) {
 // reader and loses nothing.
 TEST(WindowsDialogue, ManyConversionsThroughAPipe) {
   const Conversation c = jdtest::many_conversions(500);
-  const Result r = converse(c);
+  const RunResult r = converse(c);
   EXPECT_EQ(r.out.size(), c.output().size());
   EXPECT_EQ(r.out, c.output());
-  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.exit_status, 0);
 }
 
 struct Check {
@@ -170,10 +171,10 @@ TEST(WindowsDialogue, EveryCheckOfTheAnswers) {
     Conversation c;
     check.script(c);
     c.result(field(check.blanks_before, check.result, 5)).another("n").closing();
-    const Result r = converse(c);
+    const RunResult r = converse(c);
     EXPECT_EQ(r.out, c.output());
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.exit_status, 0);
   }
 }
 
@@ -209,10 +210,10 @@ TEST(WindowsDialogue, JulianDays) {
     c.result(field(d.before, d.shown, d.after)).another(i + 1 < std::size(days) ? "s" : "n");
   }
   c.closing();
-  const Result r = converse(c);
+  const RunResult r = converse(c);
   EXPECT_EQ(r.out, c.output());
-  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.exit_status, 0);
 }
 
 }  // namespace
-}  // namespace jdwin
+}  // namespace jdtest

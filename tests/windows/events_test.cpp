@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "windows_dialogue.h"
+#include "dialogue_transcript.h"
 #include "windows_reports.h"
 
-namespace jdwin {
+namespace jdtest {
 namespace {
 
 std::string event_report(const std::string& name) {
@@ -27,7 +27,7 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
     GTEST_SKIP() << "no console for the test: " << system_text(GetLastError());
   for (const char* buffered : {"0", "1"}) {
     SCOPED_TRACE(std::string("FORT_BUFFERED=") + buffered);
-    Launch launch;
+    RunOptions launch;
     launch.input = "2000\n";
     launch.input_stays_open = true;
     launch.on_the_console = true;
@@ -50,8 +50,8 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
                    << system_text(error);
     // The input stays open until the end: its end would be another ending.
     EXPECT_TRUE(program.wait_until_ended());
-    const Result r = program.finish();
-    EXPECT_EQ(r.status, status);
+    const RunResult r = program.finish();
+    EXPECT_EQ(r.exit_status, exit_status_of(status));
     EXPECT_EQ(r.err, event_report(name));
     EXPECT_EQ(r.out, shown);
   }
@@ -67,4 +67,4 @@ TEST(WindowsEvents, ClosingTheWindow) {
 }
 
 }  // namespace
-}  // namespace jdwin
+}  // namespace jdtest

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "windows_dialogue.h"
+#include "dialogue_transcript.h"
 #include "windows_reports.h"
 
-namespace jdwin {
+namespace jdtest {
 namespace {
 
 struct Prompt {
@@ -39,8 +39,8 @@ TEST(WindowsReports, TheEndOfTheAnswersAtEachPrompt) {
     p.answers(c);
     for (Input kind : {Input::File, Input::Pipe}) {
       SCOPED_TRACE(std::string(p.name) + (kind == Input::File ? " from a file" : " from a pipe"));
-      const Result r = converse(c, kind);
-      EXPECT_EQ(r.status, 0xC0000018u);
+      const RunResult r = converse(c, kind);
+      EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
       EXPECT_EQ(r.out, c.output());
       EXPECT_TRUE(is_report(
           r.err, (kind == Input::Pipe ? system_line(ERROR_BROKEN_PIPE) : "") + kEndOfInput));
@@ -51,11 +51,11 @@ TEST(WindowsReports, TheEndOfTheAnswersAtEachPrompt) {
 // The error stream in a disk file gets the same bytes: CR CR LF after the report line, CR LF
 // after each line of the traceback.
 TEST(WindowsReports, TheSameBytesOnAFile) {
-  Launch r;
+  RunOptions r;
   r.input_kind = Input::File;
   r.error_kind = Output::File;
-  const Result result = run(r);
-  EXPECT_EQ(result.status, 0xC0000018u);
+  const RunResult result = run_program(r);
+  EXPECT_EQ(result.exit_status, exit_status_of(0xC0000018u));
   EXPECT_TRUE(is_report(result.err, kEndOfInput));
 }
 
@@ -72,11 +72,11 @@ TEST(WindowsReports, ALineOfControlZEndsTheAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
-    Launch r;
+    RunOptions r;
     r.input = c.answers;
     r.input_kind = Input::File;
-    const Result result = run(r);
-    EXPECT_EQ(result.status, c.status);
+    const RunResult result = run_program(r);
+    EXPECT_EQ(result.exit_status, exit_status_of(c.status));
     EXPECT_EQ(result.out, banner_bytes() + record(std::string(says::kYear)));
     EXPECT_TRUE(is_report(result.err, c.report));
   }
@@ -102,8 +102,8 @@ TEST(WindowsReports, AnswersThatAreNoYear) {
     Conversation conversation;
     conversation.ask(says::kYear, c.answer);
     for (Input kind : {Input::File, Input::Pipe}) {
-      const Result r = converse(conversation, kind);
-      EXPECT_EQ(r.status, severe_status(c.number));
+      const RunResult r = converse(conversation, kind);
+      EXPECT_EQ(r.exit_status, severe_status(c.number));
       EXPECT_EQ(r.out, conversation.output());
       EXPECT_TRUE(is_report(r.err, unit_line(c.number, c.message, -4, "CONIN$")));
     }
@@ -111,4 +111,4 @@ TEST(WindowsReports, AnswersThatAreNoYear) {
 }
 
 }  // namespace
-}  // namespace jdwin
+}  // namespace jdtest

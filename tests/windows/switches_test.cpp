@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 
-#include "windows_dialogue.h"
+#include "dialogue_transcript.h"
+#include "support/test_handles.h"
 #include "windows_reports.h"
 
-namespace jdwin {
+namespace jdtest {
 namespace {
 
 const char* const kOnValues[] = {"true", "Y", "1"};
@@ -16,38 +18,38 @@ const char* const kOffValues[] = {"0", "no", ""};
 const std::string kAbnormalEnd = "\r\nabnormal program termination\r\n";
 
 // A run that ends at the year prompt with the end of its file of answers.
-Result ended_early(std::map<std::string, std::string> environment, Input input = Input::File) {
-  Launch r;
+RunResult ended_early(std::map<std::string, std::string> environment, Input input = Input::File) {
+  RunOptions r;
   r.input_kind = input;
   r.environment = std::move(environment);
-  return run(r);
+  return run_program(r);
 }
 
-void expect_usual_report(const Result& r) {
-  EXPECT_EQ(r.status, 0xC0000018u);
+void expect_usual_report(const RunResult& r) {
+  EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
   EXPECT_TRUE(is_report(r.err, kEndOfInput));
 }
 
 struct Switch {
   const char* name;
-  std::function<void(const Result&)> when_on;
+  std::function<void(const RunResult&)> when_on;
 };
 
 const Switch kSwitches[] = {
     {"FOR_DISABLE_STACK_TRACE",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 0xC0000018u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
        EXPECT_EQ(r.err, kEndOfInput);
      }},
     {"FOR_DISABLE_DIAGNOSTIC_DISPLAY",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 0xC0000018u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
        EXPECT_EQ(r.err, "");
      }},
     // The detailed traceback: its opening, one block a frame, the closing note.
     {"FOR_ENABLE_VERBOSE_STACK_TRACE",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 0xC0000018u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
        const std::string opening = kEndOfInput +
                                    "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n"
                                    "\r\n\r\n\r\n--------- Frame # 0 -------";
@@ -60,31 +62,31 @@ const Switch kSwitches[] = {
        EXPECT_NE(r.err.find("\r\nParams[0]:      "), std::string::npos) << r.err;
      }},
     {"mulqa_dump_flag",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 3u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, 3);
        ASSERT_GT(r.err.size(), kAbnormalEnd.size());
        const std::size_t report_end = r.err.size() - kAbnormalEnd.size();
        EXPECT_EQ(r.err.substr(report_end), kAbnormalEnd);
        EXPECT_TRUE(is_report(r.err.substr(0, report_end), kEndOfInput));
      }},
     {"vexlor_dump_flag",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 3u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, 3);
        ASSERT_GT(r.err.size(), kAbnormalEnd.size());
        EXPECT_EQ(r.err.substr(r.err.size() - kAbnormalEnd.size()), kAbnormalEnd);
      }},
     // The debugger break, with no debugger attached, is taken by the run-time's own filter,
     // which leaves the main routine: the run ends normally.
     {"FOR__IS_DEBUGGER_PRESENT",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 0u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, 0);
        EXPECT_TRUE(is_report(r.err, kEndOfInput));
      }},
     // The exception raised instead of the report is reported as condition 169, its traceback
     // from where it was raised.
     {"FOR_GENERATE_DEBUG_EXCEPTION",
-     [](const Result& r) {
-       EXPECT_EQ(r.status, 0xC00000A9u);
+     [](const RunResult& r) {
+       EXPECT_EQ(r.exit_status, exit_status_of(0xC00000A9u));
        EXPECT_TRUE(is_report(
            r.err, severe_line(169, "Program Exception - noncontinuable exception"), true));
      }},
@@ -119,9 +121,9 @@ constexpr const char* kFirstIntegerRegister = "RAX:";
 #endif
 
 TEST(WindowsSwitches, VerboseTracebackOfAnException) {
-  const Result r =
+  const RunResult r =
       ended_early({{"FOR_ENABLE_VERBOSE_STACK_TRACE", "1"}, {"FOR_GENERATE_DEBUG_EXCEPTION", "1"}});
-  EXPECT_EQ(r.status, 0xC00000A9u);
+  EXPECT_EQ(r.exit_status, exit_status_of(0xC00000A9u));
   const char* const in_order[] = {
       "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n"
       "\r\nHex Dump Of Exception Record Context Information:\r\n\r\n",
@@ -150,8 +152,8 @@ TEST(WindowsSwitches, VerboseTracebackOfAnException) {
 
 TEST(WindowsSwitches, NamesWithoutRegardToCase) {
   EXPECT_EQ(ended_early({{"for_disable_stack_trace", "yes"}}).err, kEndOfInput);
-  const Result m = ended_early({{"MULQA_DUMP_FLAG", "t"}, {"For_Disable_Stack_Trace", "t"}});
-  EXPECT_EQ(m.status, 3u);
+  const RunResult m = ended_early({{"MULQA_DUMP_FLAG", "t"}, {"For_Disable_Stack_Trace", "t"}});
+  EXPECT_EQ(m.exit_status, 3);
   EXPECT_EQ(m.err, kEndOfInput + kAbnormalEnd);
 }
 
@@ -164,10 +166,10 @@ TEST(WindowsSwitches, ExceptionsLeftToTheSystem) {
   // A processor that divides correctly runs on whatever the switch says.
   expect_usual_report(ended_early({{"FOR_RUN_FLAWED_PROCESSOR", "1"}}));
 
-  const Result left = ended_early({{"FOR_GENERATE_DEBUG_EXCEPTION", "1"},
-                                   {"FOR_IGNORE_EXCEPTIONS", "1"},
-                                   {"FOR_NOERROR_DIALOGS", "1"}});
-  EXPECT_EQ(left.status, 0xC0000025u);
+  const RunResult left = ended_early({{"FOR_GENERATE_DEBUG_EXCEPTION", "1"},
+                                      {"FOR_IGNORE_EXCEPTIONS", "1"},
+                                      {"FOR_NOERROR_DIALOGS", "1"}});
+  EXPECT_EQ(left.exit_status, exit_status_of(0xC0000025u));
   EXPECT_EQ(left.err, "");
   const std::string shown = banner_bytes() + record(std::string(says::kYear));
   ASSERT_EQ(left.out.substr(0, shown.size()), shown);
@@ -182,9 +184,9 @@ TEST(WindowsSwitches, ExceptionsLeftToTheSystem) {
 const std::string kEarlier = "earlier text\r\n";
 
 struct ReportFiles {
-  TemporaryFolder folder;
-  std::string err = folder / "err.txt";
-  std::string log = folder / "diagnostics.log";
+  const std::string folder = make_temporary_directory();
+  std::string err = jd::test::path_in(folder, "err.txt");
+  std::string log = jd::test::path_in(folder, "diagnostics.log");
   ReportFiles() {
     write_file(err, kEarlier);
     write_file(log, kEarlier);
@@ -200,8 +202,8 @@ struct ReportFiles {
 // FORT0 takes the error stream from the first report on, the system's line included.
 TEST(WindowsSwitches, Fort0TakesTheErrorStream) {
   ReportFiles f;
-  const Result r = ended_early({{"FORT0", f.err}}, Input::Pipe);
-  EXPECT_EQ(r.status, 0xC0000018u);
+  const RunResult r = ended_early({{"FORT0", f.err}}, Input::Pipe);
+  EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(is_report(f.added(f.err), system_line(ERROR_BROKEN_PIPE) + kEndOfInput));
 }
@@ -212,10 +214,10 @@ TEST(WindowsSwitches, LogFileWithAndWithoutTheDisplay) {
   for (const char* display : {"0", "yes"}) {
     SCOPED_TRACE(display);
     ReportFiles f;
-    const Result r = ended_early(
+    const RunResult r = ended_early(
         {{"FOR_DIAGNOSTIC_LOG_FILE", f.log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
         Input::Pipe);
-    EXPECT_EQ(r.status, 0xC0000018u);
+    EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
     if (display[0] == 'y')
       EXPECT_EQ(r.err, system_line(ERROR_BROKEN_PIPE));
     else
@@ -228,31 +230,32 @@ TEST(WindowsSwitches, LogFileWithAndWithoutTheDisplay) {
 // abnormal end, while the log file still gets the report; missing files are created.
 TEST(WindowsSwitches, Fort0AndLogFileThatCannotBeOpenedOrAreMissing) {
   ReportFiles f;
-  const Result lost = ended_early({{"FORT0", f.folder / "manca\\err.txt"},
-                                   {"FOR_DIAGNOSTIC_LOG_FILE", f.log},
-                                   {"mulqa_dump_flag", "y"}});
-  EXPECT_EQ(lost.status, 3u);
+  const RunResult lost = ended_early({{"FORT0", jd::test::path_in(f.folder, "manca\\err.txt")},
+                                      {"FOR_DIAGNOSTIC_LOG_FILE", f.log},
+                                      {"mulqa_dump_flag", "y"}});
+  EXPECT_EQ(lost.exit_status, 3);
   EXPECT_EQ(lost.err, "");
   EXPECT_TRUE(is_report(f.added(f.log), kEndOfInput));
 
-  const Result created = ended_early(
-      {{"FORT0", f.folder / "new-err.txt"}, {"FOR_DIAGNOSTIC_LOG_FILE", f.folder / "new.log"}});
+  const RunResult created =
+      ended_early({{"FORT0", jd::test::path_in(f.folder, "new-err.txt")},
+                   {"FOR_DIAGNOSTIC_LOG_FILE", jd::test::path_in(f.folder, "new.log")}});
   EXPECT_EQ(created.err, "");
-  EXPECT_TRUE(is_report(read_file(f.folder / "new-err.txt"), kEndOfInput));
-  EXPECT_TRUE(is_report(read_file(f.folder / "new.log"), kEndOfInput));
+  EXPECT_TRUE(is_report(read_file(jd::test::path_in(f.folder, "new-err.txt")), kEndOfInput));
+  EXPECT_TRUE(is_report(read_file(jd::test::path_in(f.folder, "new.log")), kEndOfInput));
 
-  const Result skipped = ended_early({{"FOR_DIAGNOSTIC_LOG_FILE", f.folder.path()}});
+  const RunResult skipped = ended_early({{"FOR_DIAGNOSTIC_LOG_FILE", f.folder}});
   expect_usual_report(skipped);
 }
 
 // Without a report FORT0 is never opened.
 TEST(WindowsSwitches, Fort0UntouchedWithoutAReport) {
-  TemporaryFolder folder;
-  Launch r;
+  const std::string folder = make_temporary_directory();
+  RunOptions r;
   r.input = "2000\n1\n1\n12\n0\n0\nn\n";
-  r.environment = {{"FORT0", folder / "never.txt"}};
-  EXPECT_EQ(run(r).status, 0u);
-  EXPECT_FALSE(file_exists(folder / "never.txt"));
+  r.environment = {{"FORT0", jd::test::path_in(folder, "never.txt")}};
+  EXPECT_EQ(run_program(r).exit_status, 0);
+  EXPECT_FALSE(std::filesystem::exists(jd::test::path_in(folder, "never.txt")));
 }
 
 // The collected records reach the pipe or file whole, at the end of a run that ends well and
@@ -264,15 +267,15 @@ TEST(WindowsSwitches, BufferedOutputGivesTheSameBytes) {
   for (const char* value : {"yes", "1", "0", ""}) {
     SCOPED_TRACE(value);
     for (Output output : {Output::Pipe, Output::File}) {
-      const Result r = converse(whole, Input::Pipe, output, {{"FORT_BUFFERED", value}});
-      EXPECT_EQ(r.status, 0u);
+      const RunResult r = converse(whole, Input::Pipe, output, {{"FORT_BUFFERED", value}});
+      EXPECT_EQ(r.exit_status, 0);
       EXPECT_EQ(r.out, whole.output());
-      const Result c = converse(cut, Input::File, output, {{"FORT_BUFFERED", value}});
-      EXPECT_EQ(c.status, 0xC0000018u);
+      const RunResult c = converse(cut, Input::File, output, {{"FORT_BUFFERED", value}});
+      EXPECT_EQ(c.exit_status, exit_status_of(0xC0000018u));
       EXPECT_EQ(c.out, cut.output());
     }
   }
 }
 
 }  // namespace
-}  // namespace jdwin
+}  // namespace jdtest

@@ -10,18 +10,19 @@
 #include <string>
 
 #include "report_runs.h"
-#include "windows_run.h"
+#include "support/run_program.h"
+#include "windows_system.h"
 
-namespace jdwin {
+namespace jdtest {
 
-using jdtest::report::kCorrelation;
-using jdtest::report::kEndOfInput;
-using jdtest::report::severe_line;
-using jdtest::report::unit_line;
+using report::kCorrelation;
+using report::kEndOfInput;
+using report::severe_line;
+using report::unit_line;
 
 // The exit status of a severe condition: its whole value.
-constexpr std::uint32_t severe_status(int number) {
-  return 0xC0000000u | static_cast<std::uint32_t>(number);
+constexpr int severe_status(int number) {
+  return exit_status_of(0xC0000000u | static_cast<std::uint32_t>(number));
 }
 
 // A table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and Source
@@ -64,10 +65,4 @@ inline std::string system_line(std::uint32_t code) {
   return "forrtl: " + as_text_stream(text);
 }
 
-// True when the program runs under wine rather than Windows itself.
-inline bool under_wine() {
-  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-}  // namespace jdwin
+}  // namespace jdtest
