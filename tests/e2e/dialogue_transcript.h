@@ -78,6 +78,10 @@ class Conversation {
 // One conversion, noon of 1 January 2000 (the Julian Day 2451545), and no other.
 Conversation one_conversion();
 
+// Two conversions, 4 October 1957 at 19:26:24 and 1 February 2007, the second asked for
+// with "si".
+Conversation two_conversions();
+
 // That conversion `count` times over, then the final "n": enough of them outgrow a pipe's
 // buffer, or the collected records' buffer, so that the program is still writing.
 Conversation many_conversions(int count);

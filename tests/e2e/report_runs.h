@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jdtest::report {
 
@@ -31,7 +33,14 @@ inline std::string unit_line(int number, std::string_view message, int unit,
 }
 
 inline const std::string kEndOfInput = unit_line(24, "end-of-file during read", -4, "CONIN$");
-inline const std::string kBrokenPipe = "forrtl: Broken pipe\r\r\n";
+// The system's line before the report of a read of a pipe whose writer has gone: EPIPE's text
+// on POSIX, ERROR_BROKEN_PIPE's on Windows.
+#if defined(_WIN32)
+inline constexpr int kBrokenPipeCode = 109;
+#else
+inline constexpr int kBrokenPipeCode = EPIPE;
+#endif
+inline const std::string kBrokenPipe = jd::test::system_line(kBrokenPipeCode, "Broken pipe");
 
 // The report line of a console event: "control-C", "control-BREAK" or "window-CLOSE".
 inline std::string event_line(std::string_view name) {
