@@ -47,16 +47,24 @@ inline std::string event_line(std::string_view name) {
   return "forrtl: error (200): program aborting due to " + std::string(name) + " event\r\r\n";
 }
 
+// The program's own image in the traceback's first column, 17 characters wide.
+#if defined(_WIN32)
+inline constexpr const char* kImageColumn = "jdconvert\\.exe {4}";
+#else
+inline constexpr const char* kImageColumn = "jdconvert {8}";
+#endif
+
 // A traceback table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and
 // Source columns, the first of them in the program's own image (or, `from_anywhere`, in any
-// module: an exception that interrupted a system call), and the correlation note.
+// module: an exception that interrupted a system call, or was raised in a module of the
+// system's), and the correlation note.
 inline ::testing::AssertionResult is_traceback_table(const std::string& text,
                                                      bool from_anywhere = false) {
   static const std::string frame = "  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n";
   static const std::string header = "Image {14}PC {8}Routine {12}Line {8}Source {13}\r\n";
   static const std::string note = "\r\nIncrementally linked image--PC correlation disabled\\.\r\n";
-  static const std::regex table(header + "jdconvert {8}" + frame + "([^\r\n]{17}" + frame +
-                                "){0,19}" + note);
+  static const std::regex table(header + kImageColumn + frame + "([^\r\n]{17}" + frame + "){0,19}" +
+                                note);
   static const std::regex any_table(header + "([^\r\n]{17}" + frame + "){1,20}" + note);
   if (std::regex_match(text, from_anywhere ? any_table : table))
     return ::testing::AssertionSuccess();
@@ -64,10 +72,11 @@ inline ::testing::AssertionResult is_traceback_table(const std::string& text,
 }
 
 // `err` is `lines` followed by a traceback table.
-inline ::testing::AssertionResult is_report(const std::string& err, const std::string& lines) {
+inline ::testing::AssertionResult is_report(const std::string& err, const std::string& lines,
+                                            bool from_anywhere = false) {
   if (err.compare(0, lines.size(), lines) != 0)
     return ::testing::AssertionFailure() << "does not begin with\n" << lines << "but is\n" << err;
-  return is_traceback_table(err.substr(lines.size()));
+  return is_traceback_table(err.substr(lines.size()), from_anywhere);
 }
 
 // One report as the error stream shows it: its lines (a system-message line, the report line),
@@ -109,6 +118,7 @@ inline RunResult run_with(const std::string& input, std::map<std::string, std::s
   return run_program(o);
 }
 
+#if !defined(_WIN32)
 // The program started by a shell script, in which "$0" is the program and "$1" `argument`.
 inline RunResult run_script(const std::string& script, const std::string& argument,
                             const std::string& input,
@@ -134,5 +144,6 @@ inline RunResult run_on_raw_terminal(const std::string& typed,
   o.environment = std::move(environment);
   return run_program(o);
 }
+#endif
 
 }  // namespace jdtest::report

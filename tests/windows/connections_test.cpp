@@ -145,7 +145,7 @@ TEST(WindowsConnections, DevicesForRead) {
 
   // CON is the standard output's handle, here a pipe's writing end: the read fails.
   const RunResult con = run_with({{"FOR_READ", "CON"}});
-  EXPECT_EQ(con.exit_status, severe_status(39));
+  EXPECT_EQ(con.exit_status, severe_exit_status(39));
   EXPECT_EQ(con.out, up_to_the_year());
   EXPECT_TRUE(is_report(con.err, system_line(code_of_the_wrong_end(true)) +
                                      unit_line(39, "error during read", -4, "CON")));
@@ -155,7 +155,7 @@ TEST(WindowsConnections, DevicesForRead) {
 // fails.
 TEST(WindowsConnections, ConinForPrintCannotBeWritten) {
   const RunResult r = run_with({{"FOR_PRINT", "CONIN$"}});
-  EXPECT_EQ(r.exit_status, severe_status(38));
+  EXPECT_EQ(r.exit_status, severe_exit_status(38));
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(is_report(r.err, system_line(code_of_the_wrong_end(false)) +
                                    unit_line(38, "error during write", -1, "CONIN$")));
@@ -185,7 +185,7 @@ TEST(WindowsConnections, DevicesThatAreNotThere) {
       continue;
     }
     const RunResult r = run_with({{c.variable, c.value}}, "2000\n");
-    EXPECT_EQ(r.exit_status, severe_status(29));
+    EXPECT_EQ(r.exit_status, severe_exit_status(29));
     EXPECT_TRUE(is_report(r.err, unit_line(29, "file not found", c.unit, c.device)));
   }
   if (!present.empty()) GTEST_SKIP() << "this machine has the devices" << present;
@@ -209,7 +209,7 @@ TEST(WindowsConnections, AReadOnlyFileForPrint) {
   SCOPED_TRACE(path);
   const std::string before = read_file(path);
   const RunResult r = run_with({{"FOR_PRINT", path}});
-  EXPECT_EQ(r.exit_status, severe_status(47));
+  EXPECT_EQ(r.exit_status, severe_exit_status(47));
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(is_report(r.err, unit_line(47, "write to READONLY file", -1, path)));
   EXPECT_EQ(read_file(path), before);
@@ -241,7 +241,7 @@ TEST(WindowsConnections, NamesThatCannotBeOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RunResult r = run_with({{c.variable, c.value}});
-    EXPECT_EQ(r.exit_status, severe_status(c.number));
+    EXPECT_EQ(r.exit_status, severe_exit_status(c.number));
     EXPECT_EQ(r.out, c.variable == std::string("FOR_READ") ? up_to_the_year() : "");
     EXPECT_TRUE(is_report(r.err, c.lines));
   }
@@ -260,7 +260,7 @@ TEST(WindowsConnections, AFileHeldByAnotherWithoutSharing) {
     SCOPED_TRACE(variable);
     const RunResult r = run_with({{variable, path}});
     const int unit = variable == std::string("FOR_READ") ? -4 : -1;
-    EXPECT_EQ(r.exit_status, severe_status(30));
+    EXPECT_EQ(r.exit_status, severe_exit_status(30));
     EXPECT_TRUE(is_report(
         r.err, system_line(ERROR_SHARING_VIOLATION) + unit_line(30, "open failure", unit, path)));
   }

@@ -1,10 +1,12 @@
-// The end of the input at each prompt: the report of condition 24 and its traceback.
+// The reports of the answers that end a run: the end of the input at each prompt (condition
+// 24), and an answer that is no year (59 or 64), each with its traceback.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "dialogue_transcript.h"
 #include "report_runs.h"
+#include "support/test_handles.h"
 
 namespace jdtest {
 namespace {
@@ -45,7 +47,7 @@ TEST(ReportEndOfInput, AtEachPromptFromAFileAndFromAPipe) {
     for (Input kind : {Input::File, Input::Pipe}) {
       SCOPED_TRACE(std::string(p.name) + (kind == Input::File ? " from a file" : " from a pipe"));
       RunResult r = report::run_with(c.input(), {}, kind);
-      EXPECT_EQ(r.exit_status, 24);
+      EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
       EXPECT_EQ(r.out, c.output());
       EXPECT_TRUE(report::is_report(r.err, (kind == Input::Pipe ? kBrokenPipe : "") + kEndOfInput));
     }
@@ -55,11 +57,39 @@ TEST(ReportEndOfInput, AtEachPromptFromAFileAndFromAPipe) {
 // The error stream may be redirected to a file: each report line ends in CR CR LF there, each
 // traceback line in CR LF, exactly as on the pipe.
 TEST(ReportEndOfInput, SameBytesOnAFile) {
-  std::string path = make_temporary_directory() + "/err.txt";
-  RunResult r = report::run_script("exec \"$0\" 2>\"$1\"", path, "");
-  EXPECT_EQ(r.exit_status, 24);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(report::is_report(read_file(path), kEndOfInput));
+  RunOptions o;
+  o.input_kind = Input::File;
+  o.error_kind = Output::File;
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
+  EXPECT_TRUE(report::is_report(r.err, kEndOfInput));
+}
+
+// An answer that is no value of the year's type, or one that cannot be converted to it.
+TEST(ReportConditions, AnswersThatAreNotAYear) {
+  const struct {
+    const char* answer;
+    int number;
+    const char* message;
+  } cases[] = {
+      {"abc", 59, "list-directed I/O syntax error"},
+      {"12abc", 59, "list-directed I/O syntax error"},
+      {"Inf", 59, "list-directed I/O syntax error"},
+      {"2147483648", 64, "input conversion error"},
+      {"-21474836480", 64, "input conversion error"},  // ten times the most negative year
+      {"'2007'", 64, "input conversion error"},
+  };
+  for (const auto& c : cases) {
+    Conversation conversation;
+    conversation.ask(says::kYear, c.answer);
+    for (Input kind : {Input::File, Input::Pipe}) {
+      SCOPED_TRACE(std::string(c.answer) + (kind == Input::File ? " from a file" : " from a pipe"));
+      RunResult r = report::run_with(conversation.input(), {}, kind);
+      EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(c.number));
+      EXPECT_EQ(r.out, conversation.output());
+      EXPECT_TRUE(report::is_report(r.err, report::unit_line(c.number, c.message, -4, "CONIN$")));
+    }
+  }
 }
 
 }  // namespace
