@@ -21,6 +21,7 @@ inline RunResult run_with(std::map<std::string, std::string> environment,
   return run_program(o);
 }
 
+#if !defined(_WIN32)
 // The program with its standard output redirected by a shell redirection such as
 // «>/dev/full» or «1<>file» (the target is passed as $1).
 inline RunResult run_redirected(const std::string& redirection, const std::string& target,
@@ -33,6 +34,7 @@ inline RunResult run_redirected(const std::string& redirection, const std::strin
   o.arguments = {"-c", "exec \"$0\" " + redirection + "\"$1\"", JDCONVERT_PROGRAM, target};
   return run_program(o);
 }
+#endif
 
 inline bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;

@@ -47,11 +47,17 @@ inline std::string event_line(std::string_view name) {
   return "forrtl: error (200): program aborting due to " + std::string(name) + " event\r\r\n";
 }
 
-// The program's own image in the traceback's first column, 17 characters wide.
+// The program's own image: its name, and its pattern in the traceback's first column of 17
+// characters. An exception raised on purpose is raised, on Windows, in a module of the
+// system's (RaiseException), whose frames come before the program's own.
 #if defined(_WIN32)
+inline constexpr const char* kImageName = "jdconvert.exe";
 inline constexpr const char* kImageColumn = "jdconvert\\.exe {4}";
+inline constexpr bool kRaisedInTheSystem = true;
 #else
+inline constexpr const char* kImageName = "jdconvert";
 inline constexpr const char* kImageColumn = "jdconvert {8}";
+inline constexpr bool kRaisedInTheSystem = false;
 #endif
 
 // A traceback table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and

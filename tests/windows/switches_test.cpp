@@ -1,5 +1,7 @@
-// The environment switches and files of the reports and of the dialogue's output, each with
-// values that turn it on, values that leave it off, and unset.
+// The environment switches and files of the reports as Windows has them: the detailed
+// traceback of an exception, exceptions left to the system (the switches' table, the report
+// files and the collected records of both systems: tests/e2e/report_switches_test.cpp,
+// report_files_test.cpp, output_collected_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,10 +15,6 @@
 namespace jdtest {
 namespace {
 
-const char* const kOnValues[] = {"true", "Y", "1"};
-const char* const kOffValues[] = {"0", "no", ""};
-const std::string kAbnormalEnd = "\r\nabnormal program termination\r\n";
-
 // A run that ends at the year prompt with the end of its file of answers.
 RunResult ended_early(std::map<std::string, std::string> environment, Input input = Input::File) {
   RunOptions r;
@@ -28,86 +26,6 @@ RunResult ended_early(std::map<std::string, std::string> environment, Input inpu
 void expect_usual_report(const RunResult& r) {
   EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
   EXPECT_TRUE(is_report(r.err, kEndOfInput));
-}
-
-struct Switch {
-  const char* name;
-  std::function<void(const RunResult&)> when_on;
-};
-
-const Switch kSwitches[] = {
-    {"FOR_DISABLE_STACK_TRACE",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
-       EXPECT_EQ(r.err, kEndOfInput);
-     }},
-    {"FOR_DISABLE_DIAGNOSTIC_DISPLAY",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
-       EXPECT_EQ(r.err, "");
-     }},
-    // The detailed traceback: its opening, one block a frame, the closing note.
-    {"FOR_ENABLE_VERBOSE_STACK_TRACE",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
-       const std::string opening = kEndOfInput +
-                                   "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n"
-                                   "\r\n\r\n\r\n--------- Frame # 0 -------";
-       EXPECT_EQ(r.err.rfind(opening, 0), 0u) << r.err;
-       ASSERT_GT(r.err.size(), kCorrelation.size());
-       EXPECT_EQ(r.err.substr(r.err.size() - kCorrelation.size()), kCorrelation);
-       EXPECT_NE(r.err.find("Image:         "), std::string::npos) << r.err;
-       EXPECT_NE(r.err.find("jdconvert.exe\r\n"), std::string::npos) << r.err;
-       EXPECT_NE(r.err.find("PC.Mode:      AddrModeFlat"), std::string::npos) << r.err;
-       EXPECT_NE(r.err.find("\r\nParams[0]:      "), std::string::npos) << r.err;
-     }},
-    {"mulqa_dump_flag",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 3);
-       ASSERT_GT(r.err.size(), kAbnormalEnd.size());
-       const std::size_t report_end = r.err.size() - kAbnormalEnd.size();
-       EXPECT_EQ(r.err.substr(report_end), kAbnormalEnd);
-       EXPECT_TRUE(is_report(r.err.substr(0, report_end), kEndOfInput));
-     }},
-    {"vexlor_dump_flag",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 3);
-       ASSERT_GT(r.err.size(), kAbnormalEnd.size());
-       EXPECT_EQ(r.err.substr(r.err.size() - kAbnormalEnd.size()), kAbnormalEnd);
-     }},
-    // The debugger break, with no debugger attached, is taken by the run-time's own filter,
-    // which leaves the main routine: the run ends normally.
-    {"FOR__IS_DEBUGGER_PRESENT",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 0);
-       EXPECT_TRUE(is_report(r.err, kEndOfInput));
-     }},
-    // The exception raised instead of the report is reported as condition 169, its traceback
-    // from where it was raised.
-    {"FOR_GENERATE_DEBUG_EXCEPTION",
-     [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, exit_status_of(0xC00000A9u));
-       EXPECT_TRUE(is_report(
-           r.err, severe_line(169, "Program Exception - noncontinuable exception"), true));
-     }},
-};
-
-TEST(WindowsSwitches, OnOffAndUnset) {
-  {
-    SCOPED_TRACE("no switch");
-    expect_usual_report(ended_early({}));
-  }
-  for (const Switch& s : kSwitches) {
-    SCOPED_TRACE(s.name);
-    for (const char* value : kOnValues) {
-      SCOPED_TRACE(std::string("on: ") + value);
-      s.when_on(ended_early({{s.name, value}}));
-    }
-    for (const char* value : kOffValues) {
-      SCOPED_TRACE(std::string("off: \"") + value + "\"");
-      expect_usual_report(ended_early({{s.name, value}}));
-    }
-  }
 }
 
 // The detailed traceback of an exception begins with the processor's context at the exception:
@@ -150,13 +68,6 @@ TEST(WindowsSwitches, VerboseTracebackOfAnException) {
   EXPECT_EQ(r.err.substr(r.err.size() - kCorrelation.size()), kCorrelation);
 }
 
-TEST(WindowsSwitches, NamesWithoutRegardToCase) {
-  EXPECT_EQ(ended_early({{"for_disable_stack_trace", "yes"}}).err, kEndOfInput);
-  const RunResult m = ended_early({{"MULQA_DUMP_FLAG", "t"}, {"For_Disable_Stack_Trace", "t"}});
-  EXPECT_EQ(m.exit_status, 3);
-  EXPECT_EQ(m.err, kEndOfInput + kAbnormalEnd);
-}
-
 // Program exceptions left to the system: the run-time's exception reaches the system's own
 // handling, which ends the process with its code and no report. FOR_NOERROR_DIALOGS keeps
 // Windows from offering a debugger for it.
@@ -179,102 +90,6 @@ TEST(WindowsSwitches, ExceptionsLeftToTheSystem) {
                     "output:\n"
                  << left.out.substr(shown.size(), 80);
   EXPECT_EQ(left.out, shown);
-}
-
-const std::string kEarlier = "earlier text\r\n";
-
-struct ReportFiles {
-  const std::string folder = make_temporary_directory();
-  std::string err = jd::test::path_in(folder, "err.txt");
-  std::string log = jd::test::path_in(folder, "diagnostics.log");
-  ReportFiles() {
-    write_file(err, kEarlier);
-    write_file(log, kEarlier);
-  }
-  // What a file holds after its earlier text, which must have stayed.
-  std::string added(const std::string& path) const {
-    const std::string text = read_file(path);
-    EXPECT_EQ(text.rfind(kEarlier, 0), 0u) << text;
-    return text.substr(std::min(text.size(), kEarlier.size()));
-  }
-};
-
-// FORT0 takes the error stream from the first report on, the system's line included.
-TEST(WindowsSwitches, Fort0TakesTheErrorStream) {
-  ReportFiles f;
-  const RunResult r = ended_early({{"FORT0", f.err}}, Input::Pipe);
-  EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(is_report(f.added(f.err), system_line(ERROR_BROKEN_PIPE) + kEndOfInput));
-}
-
-// The system's line goes to the error stream only, even with the display off; the log file
-// receives the whole report and nothing else.
-TEST(WindowsSwitches, LogFileWithAndWithoutTheDisplay) {
-  for (const char* display : {"0", "yes"}) {
-    SCOPED_TRACE(display);
-    ReportFiles f;
-    const RunResult r = ended_early(
-        {{"FOR_DIAGNOSTIC_LOG_FILE", f.log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
-        Input::Pipe);
-    EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
-    if (display[0] == 'y')
-      EXPECT_EQ(r.err, system_line(ERROR_BROKEN_PIPE));
-    else
-      EXPECT_TRUE(is_report(r.err, system_line(ERROR_BROKEN_PIPE) + kEndOfInput));
-    EXPECT_TRUE(is_report(f.added(f.log), kEndOfInput));
-  }
-}
-
-// A FORT0 file that cannot be opened: nothing more reaches the error stream, not even the
-// abnormal end, while the log file still gets the report; missing files are created.
-TEST(WindowsSwitches, Fort0AndLogFileThatCannotBeOpenedOrAreMissing) {
-  ReportFiles f;
-  const RunResult lost = ended_early({{"FORT0", jd::test::path_in(f.folder, "manca\\err.txt")},
-                                      {"FOR_DIAGNOSTIC_LOG_FILE", f.log},
-                                      {"mulqa_dump_flag", "y"}});
-  EXPECT_EQ(lost.exit_status, 3);
-  EXPECT_EQ(lost.err, "");
-  EXPECT_TRUE(is_report(f.added(f.log), kEndOfInput));
-
-  const RunResult created =
-      ended_early({{"FORT0", jd::test::path_in(f.folder, "new-err.txt")},
-                   {"FOR_DIAGNOSTIC_LOG_FILE", jd::test::path_in(f.folder, "new.log")}});
-  EXPECT_EQ(created.err, "");
-  EXPECT_TRUE(is_report(read_file(jd::test::path_in(f.folder, "new-err.txt")), kEndOfInput));
-  EXPECT_TRUE(is_report(read_file(jd::test::path_in(f.folder, "new.log")), kEndOfInput));
-
-  const RunResult skipped = ended_early({{"FOR_DIAGNOSTIC_LOG_FILE", f.folder}});
-  expect_usual_report(skipped);
-}
-
-// Without a report FORT0 is never opened.
-TEST(WindowsSwitches, Fort0UntouchedWithoutAReport) {
-  const std::string folder = make_temporary_directory();
-  RunOptions r;
-  r.input = "2000\n1\n1\n12\n0\n0\nn\n";
-  r.environment = {{"FORT0", jd::test::path_in(folder, "never.txt")}};
-  EXPECT_EQ(run_program(r).exit_status, 0);
-  EXPECT_FALSE(std::filesystem::exists(jd::test::path_in(folder, "never.txt")));
-}
-
-// The collected records reach the pipe or file whole, at the end of a run that ends well and
-// of one the end of the answers stops.
-TEST(WindowsSwitches, BufferedOutputGivesTheSameBytes) {
-  const Conversation whole = jdtest::many_conversions(40);
-  Conversation cut;
-  cut.date("2000", "1", "1").says(says::kHour);
-  for (const char* value : {"yes", "1", "0", ""}) {
-    SCOPED_TRACE(value);
-    for (Output output : {Output::Pipe, Output::File}) {
-      const RunResult r = converse(whole, Input::Pipe, output, {{"FORT_BUFFERED", value}});
-      EXPECT_EQ(r.exit_status, 0);
-      EXPECT_EQ(r.out, whole.output());
-      const RunResult c = converse(cut, Input::File, output, {{"FORT_BUFFERED", value}});
-      EXPECT_EQ(c.exit_status, exit_status_of(0xC0000018u));
-      EXPECT_EQ(c.out, cut.output());
-    }
-  }
 }
 
 }  // namespace
