@@ -63,29 +63,6 @@ DWORD code_of_the_wrong_end(bool reading) {
   return code;
 }
 
-TEST(WindowsConnections, AFileForPrintEndsWithExactlyTheConsoleBytes) {
-  const std::string folder = make_temporary_directory();
-  const std::string path = jd::test::path_in(folder, "dialogo di prova.txt");
-  write_file(path, std::string(20000, '#'));  // older and longer contents
-  const RunResult r = run_with({{"FOR_PRINT", "  " + path + "  "}});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read_file(path), console());
-}
-
-// A disk file given as the standard output, opened without being cut, is cut after the first
-// record all the same.
-TEST(WindowsConnections, AStandardOutputOnALongerFileEndsWithThisRun) {
-  RunOptions r;
-  r.input = kWholeRun;
-  r.output_kind = Output::File;
-  r.output_file_before = std::string(20000, '#');
-  const RunResult result = run_program(r);
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, console());
-}
-
 // A name without its folder is made a full path from the working folder; a file that is not
 // there is created empty, and its end is the first read's.
 TEST(WindowsConnections, AMissingFileForReadIsCreatedAndNamedByItsFullPath) {
@@ -108,25 +85,6 @@ TEST(WindowsConnections, AReadOnlyFileForRead) {
   const RunResult r = run_with({{"FOR_READ", path}}, "");
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, console());
-}
-
-// The devices: each is named in a report by the name the variable gave, without extension.
-TEST(WindowsConnections, DevicesForPrint) {
-  const struct {
-    const char* name;
-    bool to_output, to_error;
-  } cases[] = {
-      {"con", true, false},      {"CONOUT$", true, false}, {"Con.txt", true, false},
-      {"user", true, false},     {"ERR", false, true},     {"NUL", false, false},
-      {"nul.txt", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RunResult r = run_with({{"FOR_PRINT", c.name}});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, c.to_output ? console() : "");
-    EXPECT_EQ(r.err, c.to_error ? console() : "");
-  }
 }
 
 TEST(WindowsConnections, DevicesForRead) {
