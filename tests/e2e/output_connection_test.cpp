@@ -13,15 +13,7 @@ namespace {
 using output::kWholeRun;
 using output::run_with;
 
-class OutputConnection : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console_ = run_with({});
-    ASSERT_EQ(console_.exit_status, 0) << console_.err;
-    ASSERT_FALSE(console_.out.empty());
-  }
-  RunResult console_;  // what the console shows of a whole run
-};
+class OutputConnection : public output::ConsoleBytes {};
 
 // The name may hold blanks, and blanks around it are not part of it.
 TEST_F(OutputConnection, AFileNamedByForPrintEndsWithExactlyTheConsoleBytes) {

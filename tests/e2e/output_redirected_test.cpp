@@ -18,15 +18,7 @@ using output::run_redirected;
 using output::run_with;
 using output::starts_with;
 
-class OutputRedirected : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console_ = run_with({});
-    ASSERT_EQ(console_.exit_status, 0) << console_.err;
-    ASSERT_FALSE(console_.out.empty());
-  }
-  RunResult console_;  // what the console shows of a whole run
-};
+class OutputRedirected : public output::ConsoleBytes {};
 
 // Opened for reading and writing (1<>) without truncation, the file still ends with this run's
 // output.

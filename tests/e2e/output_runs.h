@@ -1,6 +1,8 @@
 // Runs of the program for the output tests: a whole conversion, and ways to place its output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -35,6 +37,17 @@ inline RunResult run_redirected(const std::string& redirection, const std::strin
   return run_program(o);
 }
 #endif
+
+// A test that compares what a run wrote with console_, what the console shows of a whole run.
+class ConsoleBytes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console_ = run_with({});
+    ASSERT_EQ(console_.exit_status, 0) << console_.err;
+    ASSERT_FALSE(console_.out.empty());
+  }
+  RunResult console_;
+};
 
 inline bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
