@@ -37,7 +37,9 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
     const std::string shown =
         banner_bytes() + record(std::string(says::kYear)) + record(std::string(says::kMonth));
     // Collected records reach the pipe only at the end: then the program has read the year
-    // when its input pipe is empty, and is given a moment to collect the month's question.
+    // when its input pipe is empty, and is given a moment to collect the month's question. The
+    // moment stands for a state no test can see under wine, which gives every thread's state
+    // and wait reason as 0 (NtQuerySystemInformation): the main thread asleep in its read.
     if (buffered[0] == '0') {
       ASSERT_TRUE(program.wait_for_output(shown));
     } else {
