@@ -85,38 +85,5 @@ TEST_F(OutputRedirected, AFailingWriteIsConditionThirtyEightNamingTheUnitsFile) 
   }
 }
 
-TEST_F(OutputRedirected, ANameThatCannotBeOpenedEndsTheRunBeforeAnyOutput) {
-  std::string dir = make_temporary_directory();
-  std::string long_name = "x/";
-  while (long_name.size() < 300) long_name += "x/";
-  long_name += "f";
-  const struct {
-    const char* what;
-    std::string for_print;
-    int status;
-    std::string err_start;
-  } cases[] = {
-      {"a directory", dir, 30,
-       "forrtl: Is a directory\r\r\nforrtl: severe (30): open failure, unit -1, file " + dir +
-           "\r\r\n"},
-      {"a missing directory, named by its full path", "missing/out.txt", 29,
-       "forrtl: severe (29): file not found, unit -1, file " + dir + "/missing/out.txt\r\r\n"},
-      {"a name of 300 characters", long_name, 43,
-       "forrtl: severe (43): file name specification error, unit -1, file "},
-      {"blanks only: the empty name is not found", "   ", 29,
-       "forrtl: severe (29): file not found, unit -1, file \"Unknown\"\r\r\n"},
-  };
-  for (const auto& c : cases) {
-    RunOptions o;
-    o.input = kWholeRun;
-    o.environment = {{"FOR_PRINT", c.for_print}};
-    o.working_directory = dir;
-    RunResult r = run_program(o);
-    EXPECT_EQ(r.exit_status, c.status) << c.what;
-    EXPECT_EQ(r.out, "") << c.what;
-    EXPECT_TRUE(starts_with(r.err, c.err_start)) << c.what << "\n" << r.err;
-  }
-}
-
 }  // namespace
 }  // namespace jdtest

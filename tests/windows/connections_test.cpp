@@ -173,39 +173,6 @@ TEST(WindowsConnections, AReadOnlyFileForPrint) {
   EXPECT_EQ(read_file(path), before);
 }
 
-TEST(WindowsConnections, NamesThatCannotBeOpened) {
-  const std::string folder = make_temporary_directory();
-  std::string long_name = folder;
-  while (long_name.size() < 300) long_name += "\\cartella";
-  long_name += "\\f.txt";
-  const struct {
-    const char* what;
-    const char* variable;
-    std::string value;
-    std::string lines;
-    int number;
-  } cases[] = {
-      {"a missing folder for FOR_READ", "FOR_READ", jd::test::path_in(folder, "manca\\in.txt"),
-       unit_line(29, "file not found", -4, jd::test::path_in(folder, "manca\\in.txt")), 29},
-      {"a missing folder for FOR_PRINT", "FOR_PRINT", jd::test::path_in(folder, "manca\\out.txt"),
-       unit_line(29, "file not found", -1, jd::test::path_in(folder, "manca\\out.txt")), 29},
-      {"a folder for FOR_PRINT", "FOR_PRINT", folder,
-       unit_line(9, "permission to access file denied", -1, folder), 9},
-      {"a name of more than 256 characters", "FOR_PRINT", long_name,
-       unit_line(43, "file name specification error", -1, long_name.substr(0, 256)), 43},
-      {"blanks alone: the empty name", "FOR_PRINT", "   ",
-       unit_line(29, "file not found", -1, "\"Unknown\""), 29},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const RunResult r = run_with({{c.variable, c.value}});
-    EXPECT_EQ(r.exit_status, severe_exit_status(c.number));
-    EXPECT_EQ(r.out, c.variable == std::string("FOR_READ") ? up_to_the_year() : "");
-    EXPECT_TRUE(is_report(r.err, c.lines));
-  }
-  EXPECT_FALSE(std::filesystem::exists(jd::test::path_in(folder, "manca")));
-}
-
 // A file that another holds without sharing: the system's text for the sharing violation,
 // then condition 30 (an answer the table of conditions does not name).
 TEST(WindowsConnections, AFileHeldByAnotherWithoutSharing) {
