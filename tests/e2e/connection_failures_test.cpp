@@ -1,11 +1,17 @@
 // Names that FOR_READ and FOR_PRINT give and that cannot be opened: the run ends with the
 // condition of the system's answer, before the dialogue's first record for FOR_PRINT, at the
-// year's prompt for FOR_READ. A row says where Windows answers otherwise.
+// year's prompt for FOR_READ. A row says where Windows answers otherwise. A device that is not
+// there is a file that is not found, and nothing is created for it.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogue_transcript.h"
 #include "report_runs.h"
@@ -19,8 +25,24 @@ using report::unit_line;
 
 #if defined(_WIN32)
 constexpr bool kOnWindows = true;
+
+// Whether this machine has the device of a DOS name: one that opens, or whose open fails
+// otherwise than as a file that is not there.
+bool has_device(const char* dos_name, const char*) {
+  const HANDLE h = CreateFileA(dos_name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return true;
+  }
+  return GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND;
+}
 #else
 constexpr bool kOnWindows = false;
+
+bool has_device(const char*, const char* posix_device) {
+  return std::filesystem::exists(posix_device);
+}
 #endif
 
 struct Answer {
@@ -87,6 +109,43 @@ TEST(ConnectionFailures, NamesThatCannotBeOpened) {
     EXPECT_TRUE(report::is_report(r.err, answer.lines));
   }
   EXPECT_FALSE(std::filesystem::exists(path_in(folder, "missing")));
+}
+
+// Run as root with no such device, an open that created files would leave them in /dev.
+TEST(ConnectionFailures, AMissingDeviceIsAFileNotFoundAndNothingIsCreated) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* device;        // its DOS name, as the report shows it
+    const char* posix_device;  // the POSIX device that the name opens
+    int unit;
+  } cases[] = {
+      {"FOR_PRINT", "PRN", "PRN", "/dev/lp0", -1},
+      {"FOR_PRINT", "lpt3", "lpt3", "/dev/lp2", -1},
+      {"FOR_PRINT", "lpt4", "lpt4", "/dev/lp3", -1},
+      {"FOR_PRINT", "Com4.log", "Com4", "/dev/ttyS3", -1},
+      {"FOR_READ", "LPT3", "LPT3", "/dev/lp2", -4},
+      {"FOR_READ", "com3", "com3", "/dev/ttyS2", -4},
+      {"FOR_READ", "COM3", "COM3", "/dev/ttyS2", -4},
+  };
+  std::vector<const char*> present;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    if (has_device(c.device, c.posix_device)) {
+      present.push_back(c.device);
+      continue;
+    }
+    RunOptions o;
+    o.input = "2000\n";
+    o.environment = {{c.variable, c.value}};
+    o.working_directory = make_temporary_directory();
+    const RunResult r = run_program(o);
+    EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(29));
+    EXPECT_TRUE(report::is_report(r.err, unit_line(29, "file not found", c.unit, c.device)));
+    EXPECT_FALSE(has_device(c.device, c.posix_device)) << "created " << c.device;
+  }
+  if (present.size() == std::size(cases))
+    GTEST_SKIP() << "this machine has every device of the table";
 }
 
 }  // namespace

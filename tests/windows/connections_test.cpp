@@ -119,36 +119,6 @@ TEST(WindowsConnections, ConinForPrintCannotBeWritten) {
                                    unit_line(38, "error during write", -1, "CONIN$")));
 }
 
-// A device that is not there is a file that is not found, named as the variable named it
-// without its extension. A device this machine has is left alone: nothing is written to it.
-TEST(WindowsConnections, DevicesThatAreNotThere) {
-  const struct {
-    const char* variable;
-    const char* value;
-    const char* device;
-    int unit;
-  } cases[] = {
-      {"FOR_PRINT", "PRN", "PRN", -1},
-      {"FOR_PRINT", "lpt3", "lpt3", -1},
-      {"FOR_PRINT", "Com4.log", "Com4", -1},
-      {"FOR_READ", "COM3", "COM3", -4},
-  };
-  std::string present;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    SetLastError(0);
-    if (opens_for_reading(c.device) ||
-        (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)) {
-      present += std::string(" ") + c.device;
-      continue;
-    }
-    const RunResult r = run_with({{c.variable, c.value}}, "2000\n");
-    EXPECT_EQ(r.exit_status, severe_exit_status(29));
-    EXPECT_TRUE(is_report(r.err, unit_line(29, "file not found", c.unit, c.device)));
-  }
-  if (!present.empty()) GTEST_SKIP() << "this machine has the devices" << present;
-}
-
 // A read-only file opens for reading alone: the first write is refused before anything is
 // written, and the report has no line of the system's (the open succeeded). Wine run by root
 // opens a file with the read-only attribute for writing; a file of the machine under wine's
