@@ -60,6 +60,7 @@ add_library(test_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/child_process.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/code_addresses.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/files.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/run_program.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/test_handles.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC jdconvert_core GTest::gtest)

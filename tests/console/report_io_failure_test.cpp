@@ -74,7 +74,7 @@ TEST(IoFailure, SystemMessageLineThenTheReport) {
       unit.last_system_error = static_cast<std::uint32_t>(k.error);
       report_io_failure(k.disposition, k.condition, unit);
     });
-    EXPECT_EQ(c.status, severe_exit_status(condition_number(k.condition)));
+    EXPECT_EQ(c.exit_status, severe_exit_status(condition_number(k.condition)));
     EXPECT_EQ(c.err, k.expected);
   }
 }
@@ -84,12 +84,12 @@ TEST(IoFailure, UnitWithoutANameAndNoUnitBlock) {
     UnitBlock& unit = connected_unit(-1, "", standard(StandardStream::Output));
     report_io_failure(Disposition::ReleaseStatement, condition::kWriteError, unit);
   });
-  EXPECT_EQ(unnamed.status, severe_exit_status(38));
+  EXPECT_EQ(unnamed.exit_status, severe_exit_status(38));
   EXPECT_EQ(unnamed.err,
             "forrtl: severe (38): error during write, unit -1, file \"Unknown\"\r\r\n");
 
   Child no_block = run_in_child({}, [] { report_failure_without_unit(condition::kNoMemory, -4); });
-  EXPECT_EQ(no_block.status, severe_exit_status(41));
+  EXPECT_EQ(no_block.exit_status, severe_exit_status(41));
   EXPECT_EQ(no_block.err, "forrtl: severe (41): insufficient virtual memory\r\r\n");
   Child recursive =
       run_in_child({}, [] { report_failure_without_unit(condition::kRecursiveIo, -1); });
@@ -137,7 +137,7 @@ TEST(IoFailure, Dispositions) {
          left.in_use && left.connected;
     if (!ok) _exit(1);  // a child that returns ends with status 0
   });
-  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.exit_status, 0);
   EXPECT_EQ(c.err, test::system_line(failed_read, "Input/output error"));
 }
 
@@ -160,7 +160,7 @@ TEST(IoFailure, OwedLineEndOnTheStandardError) {
       report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
                         connected_unit(-4, "CONIN$", standard(StandardStream::Input)));
     });
-    EXPECT_EQ(c.status, severe_exit_status(24)) << k.what;
+    EXPECT_EQ(c.exit_status, severe_exit_status(24)) << k.what;
     EXPECT_EQ(c.err, k.expected) << k.what;
   }
 }
@@ -181,7 +181,7 @@ TEST(IoFailure, OwedLineEndOnAStandardErrorThatFails) {
     report_io_failure(Disposition::ReleaseStatement, condition::kEndOfFile,
                       connected_unit(-4, "CONIN$", standard(StandardStream::Input)));
   });
-  EXPECT_EQ(c.status, severe_exit_status(24));
+  EXPECT_EQ(c.exit_status, severe_exit_status(24));
   EXPECT_EQ(c.err, "");
 }
 
@@ -205,7 +205,7 @@ TEST(CloseAllUnits, ClosesEveryConnectedUnitOnce) {
     if (!ok) _exit(1);   // a child that returns ends with status 0
   });
   EXPECT_EQ(jdtest::read_file(path), " record\r\n");
-  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.exit_status, 0);
   EXPECT_EQ(c.err, "");
 }
 
@@ -227,7 +227,7 @@ TEST(CloseAllUnits, CloseErrorEndsTheProcess) {
     close_all_units(0);
   });
   EXPECT_EQ(jdtest::read_file(path), "");  // the output unit's records were never written
-  EXPECT_EQ(c.status, severe_exit_status(28));
+  EXPECT_EQ(c.exit_status, severe_exit_status(28));
   EXPECT_EQ(c.err, "forrtl: severe (28): CLOSE error, unit -4, file CONIN$\r\r\n");
   test::close_handle(pipe);
   test::close_handle(writer);

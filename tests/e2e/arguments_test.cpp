@@ -88,6 +88,7 @@ TEST(Arguments, EveryOtherArgumentListIsIgnored) {
       {""},
       {"--"},
       {"-"},
+      {"/?"},
       {"2000"},
   };
   for (const auto& arguments : lists) {

@@ -1,7 +1,7 @@
 // Pipes and devices named by FOR_READ and FOR_PRINT: a named FIFO and the shell's <(...) and
 // >(...) are opened only in the direction the unit uses them, so the input's end comes and a
-// reader that goes away fails the next write; a device that is not there is a failed open,
-// and nothing is ever created in /dev.
+// reader that goes away fails the next write (a device that is not there:
+// connection_failures_test.cpp).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,38 +95,6 @@ TEST(PipesByName, AFifoForPrintFailsTheWriteOnceItsReaderGoes) {
   EXPECT_EQ(r.exit_status, 38);
   EXPECT_TRUE(report::is_report(
       r.err, report::kBrokenPipe + report::unit_line(38, "error during write", -1, fifo)));
-}
-
-// Run as root with no such device, an open that created files would leave them in /dev.
-TEST(DevicesByName, AMissingDeviceIsAFileNotFoundAndNothingIsCreated) {
-  const struct {
-    const char* variable;
-    const char* value;
-    const char* device;
-    int unit;
-    const char* name;  // as the report shows it
-  } cases[] = {
-      {"FOR_PRINT", "PRN", "/dev/lp0", -1, "PRN"},
-      {"FOR_PRINT", "lpt4", "/dev/lp3", -1, "lpt4"},
-      {"FOR_PRINT", "Com4.log", "/dev/ttyS3", -1, "Com4"},
-      {"FOR_READ", "LPT3", "/dev/lp2", -4, "LPT3"},
-      {"FOR_READ", "com3", "/dev/ttyS2", -4, "com3"},
-  };
-  int tried = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    if (std::filesystem::exists(c.device)) continue;  // this machine has the device
-    ++tried;
-    RunOptions o;
-    o.input = "2000\n";
-    o.environment = {{c.variable, c.value}};
-    o.working_directory = make_temporary_directory();
-    RunResult r = run_program(o);
-    EXPECT_EQ(r.exit_status, 29);
-    EXPECT_TRUE(report::is_report(r.err, report::unit_line(29, "file not found", c.unit, c.name)));
-    EXPECT_FALSE(std::filesystem::exists(c.device)) << "created " << c.device;
-  }
-  if (tried == 0) GTEST_SKIP() << "this machine has every device of the table";
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ TEST(DialogueChecks, AsksAgainWithoutAMessageForAnAnswerOutOfRange) {
          c.ask(says::kSecond, "-0.001").ask(says::kSecond, "0");
          finish(c, field(3, "2451545.00000000", 5));
        }},
+      {"the first value of a line alone (2000 1 1, 1,2, 1/); hour T, then 12; minute F",
+       [](Conversation& c) {
+         c.date("2000 1 1", "1,2", "1/").ask(says::kHour, "T").ask(says::kHour, "12");
+         c.ask(says::kMinute, "F").ask(says::kSecond, "0");
+         finish(c, field(3, "2451545.00000000", 5));
+       }},
       {"second 75.25 counts as 75.25 seconds",
        [](Conversation& c) {
          c.date("2000", "1", "1").time("12", "0", "75.25");
@@ -213,6 +219,13 @@ TEST(DialogueChecks, KeepsTheLastValuesForAnAnswerThatSuppliesNone) {
          c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
          c.another("s").ask(says::kYear, ",").ask(says::kMonth, ",").ask(says::kMonth, "12");
          c.ask(says::kDay, ",").time(",", ",", ",");
+         finish(c, field(3, "2451514.00000000", 5));
+       }},
+      {"after 2000-01-01 12:00: a null repeated (2*) keeps the month as well",
+       [](Conversation& c) {
+         c.date("2000", "1", "1").time("12", "0", "0").result(field(3, "2451545.00000000", 5));
+         c.another(",").ask(says::kYear, ",").ask(says::kMonth, "2*").ask(says::kMonth, "12");
+         c.ask(says::kDay, "/").time(",", ",", ",");
          finish(c, field(3, "2451514.00000000", 5));
        }},
   };

@@ -82,6 +82,14 @@ Conversation one_conversion() {
   return c;
 }
 
+Conversation two_conversions() {
+  Conversation c;
+  c.date("1957", "10", "4").time("19", "26", "24").result(field(3, "2436116.31000000", 5));
+  c.another("si").date("2007", "2", "1").time("0", "0", "0");
+  c.result(field(3, "2454132.50000000", 5)).another("n").closing();
+  return c;
+}
+
 Conversation many_conversions(int count) {
   Conversation c;
   for (int i = 0; i < count; ++i) {
@@ -91,14 +99,17 @@ Conversation many_conversions(int count) {
   return c.closing();
 }
 
-#if !defined(_WIN32)
-RunResult converse(const Conversation& c, InputKind input, OutputKind output) {
+RunResult converse(const Conversation& c, Input input, Output output,
+                   const std::map<std::string, std::string>& environment) {
   RunOptions options;
   options.input = c.input();
   options.input_kind = input;
   options.output_kind = output;
+  options.environment = environment;
   return run_program(options);
 }
+
+#if !defined(_WIN32)
 
 TerminalRun converse_on_terminal(const Conversation& c) {
   TerminalRun run;

@@ -2,6 +2,7 @@
 // that a test reads like the conversation itself.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,10 @@ class Conversation {
 // One conversion, noon of 1 January 2000 (the Julian Day 2451545), and no other.
 Conversation one_conversion();
 
+// Two conversions, 4 October 1957 at 19:26:24 and 1 February 2007, the second asked for
+// with "si".
+Conversation two_conversions();
+
 // That conversion `count` times over, then the final "n": enough of them outgrow a pipe's
 // buffer, or the collected records' buffer, so that the program is still writing.
 Conversation many_conversions(int count);
@@ -84,10 +89,12 @@ Conversation many_conversions(int count);
 // A field of 24 characters: blanks, the number's text, blanks.
 std::string field(int blanks_before, std::string_view text, int blanks_after);
 
-#if !defined(_WIN32)  // the Windows suite (tests/windows/) starts the program its own way
-// Runs the program with the conversation's answers on standard input.
-RunResult converse(const Conversation& c, InputKind input = InputKind::Pipe,
-                   OutputKind output = OutputKind::Pipe);
+// Runs the program with the conversation's answers on standard input, and the variables
+// added to its environment.
+RunResult converse(const Conversation& c, Input input = Input::Pipe, Output output = Output::Pipe,
+                   const std::map<std::string, std::string>& environment = {});
+
+#if !defined(_WIN32)
 
 // Plays the conversation on a terminal: each answer is typed once its prompt is on the
 // screen. Gives the screen, echo included, and the expected screen.

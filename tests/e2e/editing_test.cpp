@@ -471,7 +471,7 @@ TEST_P(PlainReading, TakesTheCursorKeysBytesIntoTheAnswer) {
   ScratchDirectory libraries;
   TerminalOptions options;
   options.environment = c.environment;
-  if (c.output_to_pipe) options.output = TerminalOutput::Pipe;
+  if (c.output_to_pipe) options.output = Output::Pipe;
   if (c.without_library) {
     write_file(libraries.path + "/libedit.so.2", "");  // a library that cannot be loaded
     options.environment["LD_LIBRARY_PATH"] = libraries.path;

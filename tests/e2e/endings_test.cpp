@@ -24,9 +24,6 @@ namespace {
 
 using report::Report;
 
-enum class Input { Pipe, Terminal };
-enum class Output { Pipe, Full, PipeWithoutReader, ForPrintFile };
-
 struct Cause {
   const char* name;
   int signal_number;
@@ -55,8 +52,10 @@ const Cause kCauses[] = {
 };
 
 struct EndingCase {
-  Input input;
+  Input input;  // a pipe, or a terminal
   const Cause* cause;
+  // Where the dialogue goes: the standard output's pipe, /dev/full, a pipe without reader, or
+  // the file FOR_PRINT names (the standard output then left to the pipe or the terminal).
   Output output;
   bool buffered;
 };
@@ -66,7 +65,8 @@ const char* name_of(Output output) {
     case Output::Pipe: return "ToAPipe";
     case Output::Full: return "ToDevFull";
     case Output::PipeWithoutReader: return "ToAPipeWithoutReader";
-    case Output::ForPrintFile: return "ToAForPrintFile";
+    case Output::File: return "ToAForPrintFile";
+    default: break;
   }
   return "";
 }
@@ -81,8 +81,7 @@ std::vector<EndingCase> every_ending() {
   std::vector<EndingCase> cases;
   for (Input input : {Input::Pipe, Input::Terminal})
     for (const Cause& cause : kCauses)
-      for (Output output :
-           {Output::Pipe, Output::Full, Output::PipeWithoutReader, Output::ForPrintFile})
+      for (Output output : {Output::Pipe, Output::Full, Output::PipeWithoutReader, Output::File})
         for (bool buffered : {false, true}) cases.push_back({input, &cause, output, buffered});
   return cases;
 }
@@ -103,9 +102,7 @@ Ending run_on_a_pipe(const EndingCase& c, const std::map<std::string, std::strin
   RunOptions o;
   o.input_stays_open = true;  // nothing typed yet, and the writer is still there
   o.environment = environment;
-  o.output_kind = c.output == Output::Full                ? OutputKind::Full
-                  : c.output == Output::PipeWithoutReader ? OutputKind::PipeWithoutReader
-                                                          : OutputKind::Pipe;
+  o.output_kind = c.output == Output::File ? Output::Pipe : c.output;
   RunningProgram program(o);
   if (program.wait_until_waiting_or_ended()) program.signal(c.cause->signal_number);
   // The input stays open until the end: its end would be a second ending of the main thread's.
@@ -121,10 +118,7 @@ Ending run_on_a_terminal(const EndingCase& c,
                          const std::map<std::string, std::string>& environment) {
   TerminalOptions o;
   o.environment = environment;
-  o.output = c.output == Output::Full                ? TerminalOutput::Full
-             : c.output == Output::PipeWithoutReader ? TerminalOutput::PipeWithoutReader
-             : c.output == Output::Pipe              ? TerminalOutput::Pipe
-                                                     : TerminalOutput::Terminal;
+  o.output = c.output == Output::File ? Output::Terminal : c.output;
   TerminalSession session(o);
   if (waiting_for_an_answer(session.pid())) {
     switch (c.cause->signal_number) {
@@ -150,11 +144,11 @@ TEST_P(EveryEnding, EndsWithItsReportsAndStatus) {
   std::map<std::string, std::string> environment;
   if (c.buffered) environment["FORT_BUFFERED"] = "yes";
   const std::string for_print = make_temporary_directory() + "/dialogo.txt";
-  if (c.output == Output::ForPrintFile) environment["FOR_PRINT"] = for_print;
+  if (c.output == Output::File) environment["FOR_PRINT"] = for_print;
 
   Ending ending =
       c.input == Input::Pipe ? run_on_a_pipe(c, environment) : run_on_a_terminal(c, environment);
-  if (c.output == Output::ForPrintFile) ending.output = read_file(for_print);
+  if (c.output == Output::File) ending.output = read_file(for_print);
 
   const std::string write_error = report::unit_line(38, "error during write", -1, "CONOUT$");
   std::vector<Report> reports;
@@ -476,7 +470,7 @@ TEST(FaultEnding, FindsTheStackWalkerPrepared) {
   if (kInterruptedSetupProbe == nullptr) GTEST_SKIP() << kWhyNoProbe;
   RunOptions o;
   o.input = one_conversion().input();
-  o.output_kind = OutputKind::Full;
+  o.output_kind = Output::Full;
   RunResult r = run_with_interrupted_setup(o);
   EXPECT_TRUE(
       report::is_reports(r.err, {{"forrtl: No space left on device\r\r\n" +

@@ -135,7 +135,7 @@ TEST(EventDuringConversation, InheritedIgnoreOfTheHangUpEndsTheRunAtOnce) {
 // Records collected in the output buffer are written by the event's end of the run.
 TEST(EventDuringConversation, CollectedRecordsAreWrittenBeforeTheRunEnds) {
   TerminalOptions options;
-  options.output = jdtest::TerminalOutput::Pipe;
+  options.output = jdtest::Output::Pipe;
   options.environment["FORT_BUFFERED"] = "yes";
   TerminalSession session(options);
   ASSERT_TRUE(jdtest::waiting_for_an_answer(session.pid()));

@@ -22,7 +22,7 @@ TEST(FaultsInput, AReadThatFailsIsConditionThirtyNineAfterTheSystemsText) {
   reset.ask(says::kYear, "2000").ask(says::kMonth, "1").says(says::kDay);
   RunOptions o;
   o.input = reset.input();
-  o.input_kind = InputKind::ResetSocket;  // the day's read fails: the peer reset the connection
+  o.input_kind = Input::ResetSocket;  // the day's read fails: the peer reset the connection
   const struct {
     const char* what;
     RunResult run;
@@ -105,7 +105,7 @@ TEST(FaultsInput, AnswersOfEveryByteValue) {
     Conversation year;
     year.says(says::kYear);
     RunOptions o;
-    o.input_kind = InputKind::File;
+    o.input_kind = Input::File;
     o.input = line + "\n";
     expect_ending(run_program(o), year_answered_by(static_cast<unsigned char>(b)), year,
                   says::kMonth);

@@ -1,4 +1,6 @@
-// FORT_BUFFERED: the records of the run collected and written at its end.
+// FORT_BUFFERED on POSIX's devices and pipes: the collected records on a full device, and what a
+// pipe holds while the program waits (the same bytes on a pipe and a file, on both systems:
+// output_collected_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,22 +13,6 @@ namespace {
 
 using output::run_with;
 using output::starts_with;
-
-TEST(OutputBuffered, TheConsoleGetsTheSameBytesWhetherBufferedOrNot) {
-  RunResult direct = run_with({});
-  ASSERT_EQ(direct.exit_status, 0) << direct.err;
-  for (const char* value : {"yes", "0", "no", ""}) {
-    RunResult r = run_with({{"FORT_BUFFERED", value}});
-    EXPECT_EQ(r.exit_status, 0) << value;
-    EXPECT_EQ(r.out, direct.out) << value;
-  }
-  // Ended by the end of its input, the run still writes what it collected.
-  RunResult cut_short = run_with({}, "");
-  RunResult buffered = run_with({{"FORT_BUFFERED", "yes"}}, "");
-  EXPECT_EQ(cut_short.exit_status, 24);
-  EXPECT_EQ(buffered.exit_status, 24);
-  EXPECT_EQ(buffered.out, cut_short.out);
-}
 
 TEST(OutputBuffered, CollectedRecordsMeetAFullDeviceOnlyAtTheEndOfTheRun) {
   // Written at once, the first record fails with the system's message; collected, the

@@ -1,8 +1,6 @@
-// Where the dialogue goes: the standard output, or the file or device FOR_PRINT names.
-#include <fcntl.h>
+// Where the dialogue goes: the standard output, or the file or device FOR_PRINT names (on
+// POSIX's redirections and devices: output_redirected_test.cpp).
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -13,143 +11,56 @@ namespace jdtest {
 namespace {
 
 using output::kWholeRun;
-using output::run_redirected;
 using output::run_with;
-using output::starts_with;
 
-class OutputConnection : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console_ = run_with({});
-    ASSERT_EQ(console_.exit_status, 0) << console_.err;
-    ASSERT_FALSE(console_.out.empty());
-  }
-  RunResult console_;  // what the console shows of a whole run
-};
+class OutputConnection : public output::ConsoleBytes {};
 
+// The name may hold blanks, and blanks around it are not part of it.
 TEST_F(OutputConnection, AFileNamedByForPrintEndsWithExactlyTheConsoleBytes) {
-  std::string path = make_temporary_directory() + "/dialogo.txt";
-  write_file(path, std::string(20000, '#'));  // older and longer contents
-  RunResult r = run_with({{"FOR_PRINT", "  " + path + "  "}});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(read_file(path), console_.out);
-}
-
-TEST_F(OutputConnection, ConAndConoutNameTheStandardOutput) {
-  for (const char* name : {"con", "CONOUT$", "con.txt", "user"}) {
-    RunResult r = run_with({{"FOR_PRINT", name}});
-    EXPECT_EQ(r.exit_status, 0) << name;
-    EXPECT_EQ(r.out, console_.out) << name;
-  }
-}
-
-TEST_F(OutputConnection, NulSwallowsTheDialogue) {
-  RunResult r = run_with({{"FOR_PRINT", "nul.txt"}});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-}
-
-TEST_F(OutputConnection, AStandardOutputRedirectedToADiskFileGetsTheConsoleBytes) {
-  RunOptions o;
-  o.input = kWholeRun;
-  o.output_kind = OutputKind::File;
-  RunResult to_file = run_program(o);
-  EXPECT_EQ(to_file.out, console_.out);
-  // Opened without truncation, the file still ends with this run's output.
-  std::string path = make_temporary_directory() + "/stdout.txt";
-  write_file(path, std::string(20000, '#'));
-  RunResult r = run_redirected("1<>", path);
-  EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(read_file(path), console_.out);
-}
-
-// Appended to (>>), the file keeps what it held and gets the run's output after it, whether
-// the records go at once or are collected first: the end of a file that is appended to is
-// where the run's first record goes, whatever its position said before that record.
-TEST_F(OutputConnection, AnAppendedFileKeepsWhatItHeld) {
-  const std::string earlier(20000, '#');
-  for (const char* buffered : {"no", "yes"}) {
-    SCOPED_TRACE(std::string("FORT_BUFFERED=") + buffered);
-    std::string path = make_temporary_directory() + "/stdout.txt";
-    write_file(path, earlier);
-    RunResult r = run_redirected(">>", path, {{"FORT_BUFFERED", buffered}});
+  for (const char* name : {"dialogo.txt", "dialogo di prova.txt"}) {
+    SCOPED_TRACE(name);
+    std::string path = make_temporary_directory() + "/" + name;
+    write_file(path, std::string(20000, '#'));  // older and longer contents
+    RunResult r = run_with({{"FOR_PRINT", "  " + path + "  "}});
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_TRUE(read_file(path) == earlier + console_.out) << read_file(path).size() << " bytes";
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(path), console_.out);
   }
 }
 
-// A file that cannot be made shorter (sealed against it) takes the first record, then the
-// cut behind it fails: condition 38 with the system's text, and the old bytes stay.
-TEST_F(OutputConnection, AFileThatCannotBeCutEndsTheRunAtTheFirstRecord) {
-  const int sealed = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  ASSERT_GE(sealed, 0);
-  const std::string old(20000, '#');
-  ASSERT_EQ(write(sealed, old.data(), old.size()), static_cast<ssize_t>(old.size()));
-  ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
-  RunResult r =
-      run_redirected("1<>", "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(sealed));
-  EXPECT_EQ(r.exit_status, 38);
-  EXPECT_TRUE(starts_with(r.err,
-                          "forrtl: Operation not permitted\r\r\n"
-                          "forrtl: severe (38): error during write, unit -1, file CONOUT$\r\r\n"))
-      << r.err;
-  const std::size_t first_record = console_.out.find('\n') + 1;
-  std::string now(old.size(), '\0');
-  ASSERT_EQ(pread(sealed, now.data(), now.size(), 0), static_cast<ssize_t>(old.size()));
-  EXPECT_EQ(now, console_.out.substr(0, first_record) + old.substr(first_record));
-  close(sealed);
-}
-
-TEST_F(OutputConnection, AFailingWriteIsConditionThirtyEightNamingTheUnitsFile) {
+// The devices' names, with or without an extension and whatever their case: the standard
+// output's, the standard error's, and the null device's, which swallows the dialogue.
+TEST_F(OutputConnection, DevicesNamedByForPrint) {
   const struct {
-    const char* for_print;  // nullptr: not set
-    std::string file;
-  } cases[] = {{nullptr, "CONOUT$"}, {"con", "con"}};
-  for (const auto& c : cases) {
-    std::map<std::string, std::string> env;
-    if (c.for_print) env["FOR_PRINT"] = c.for_print;
-    RunResult r = run_redirected(">", "/dev/full", env);
-    EXPECT_EQ(r.exit_status, 38) << c.file;
-    EXPECT_TRUE(starts_with(r.err,
-                            "forrtl: No space left on device\r\r\n"
-                            "forrtl: severe (38): error during write, unit -1, file " +
-                                c.file + "\r\r\n"))
-        << r.err;
-  }
-}
-
-TEST_F(OutputConnection, ANameThatCannotBeOpenedEndsTheRunBeforeAnyOutput) {
-  std::string dir = make_temporary_directory();
-  std::string long_name = "x/";
-  while (long_name.size() < 300) long_name += "x/";
-  long_name += "f";
-  const struct {
-    const char* what;
-    std::string for_print;
-    int status;
-    std::string err_start;
+    const char* name;
+    bool to_output, to_error;
   } cases[] = {
-      {"a directory", dir, 30,
-       "forrtl: Is a directory\r\r\nforrtl: severe (30): open failure, unit -1, file " + dir +
-           "\r\r\n"},
-      {"a missing directory, named by its full path", "missing/out.txt", 29,
-       "forrtl: severe (29): file not found, unit -1, file " + dir + "/missing/out.txt\r\r\n"},
-      {"a name of 300 characters", long_name, 43,
-       "forrtl: severe (43): file name specification error, unit -1, file "},
-      {"blanks only: the empty name is not found", "   ", 29,
-       "forrtl: severe (29): file not found, unit -1, file \"Unknown\"\r\r\n"},
+      {"con", true, false},     {"CONOUT$", true, false},  {"con.txt", true, false},
+      {"Con.txt", true, false}, {"user", true, false},     {"ERR", false, true},
+      {"NUL", false, false},    {"nul.txt", false, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = run_with({{"FOR_PRINT", c.name}});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, c.to_output ? console_.out : "");
+    EXPECT_EQ(r.err, c.to_error ? console_.out : "");
+  }
+}
+
+// A disk file as the standard output holds the console's bytes; one opened without being cut,
+// which held more before, is cut after the first record all the same.
+TEST_F(OutputConnection, AStandardOutputOnADiskFileGetsTheConsoleBytes) {
+  for (const std::string& before : {std::string(), std::string(20000, '#')}) {
+    SCOPED_TRACE(std::to_string(before.size()) + " bytes before");
     RunOptions o;
     o.input = kWholeRun;
-    o.environment = {{"FOR_PRINT", c.for_print}};
-    o.working_directory = dir;
+    o.output_kind = Output::File;
+    o.output_file_before = before;
     RunResult r = run_program(o);
-    EXPECT_EQ(r.exit_status, c.status) << c.what;
-    EXPECT_EQ(r.out, "") << c.what;
-    EXPECT_TRUE(starts_with(r.err, c.err_start)) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, console_.out);
   }
 }
 

@@ -1,6 +1,8 @@
 // Runs of the program for the output tests: a whole conversion, and ways to place its output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@ inline RunResult run_with(std::map<std::string, std::string> environment,
   return run_program(o);
 }
 
+#if !defined(_WIN32)
 // The program with its standard output redirected by a shell redirection such as
 // «>/dev/full» or «1<>file» (the target is passed as $1).
 inline RunResult run_redirected(const std::string& redirection, const std::string& target,
@@ -33,6 +36,18 @@ inline RunResult run_redirected(const std::string& redirection, const std::strin
   o.arguments = {"-c", "exec \"$0\" " + redirection + "\"$1\"", JDCONVERT_PROGRAM, target};
   return run_program(o);
 }
+#endif
+
+// A test that compares what a run wrote with console_, what the console shows of a whole run.
+class ConsoleBytes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console_ = run_with({});
+    ASSERT_EQ(console_.exit_status, 0) << console_.err;
+    ASSERT_FALSE(console_.out.empty());
+  }
+  RunResult console_;
+};
 
 inline bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;

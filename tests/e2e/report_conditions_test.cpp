@@ -1,4 +1,5 @@
-// The conditions of a failed read, write or connection, as the user sees them.
+// The conditions of a failed write or connection, as the user sees them (the answers that end
+// a run: report_answers_test.cpp).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,30 +14,6 @@ namespace {
 
 using report::is_report;
 using report::unit_line;
-
-// An answer that is no value of the year's type, or one that cannot be converted to it.
-TEST(ReportConditions, AnswersThatAreNotAYear) {
-  const struct {
-    const char* answer;
-    int number;
-    const char* message;
-  } cases[] = {
-      {"abc", 59, "list-directed I/O syntax error"},
-      {"12abc", 59, "list-directed I/O syntax error"},
-      {"2147483648", 64, "input conversion error"},
-      {"-21474836480", 64, "input conversion error"},  // ten times the most negative year
-      {"'2007'", 64, "input conversion error"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    Conversation conversation;
-    conversation.ask(says::kYear, c.answer);
-    RunResult r = report::run_with(conversation.input(), {});
-    EXPECT_EQ(r.exit_status, c.number);
-    EXPECT_EQ(r.out, conversation.output());
-    EXPECT_TRUE(is_report(r.err, unit_line(c.number, c.message, -4, "CONIN$")));
-  }
-}
 
 // A standard output that cannot be written: the system's text, then condition 38.
 TEST(ReportConditions, WriteErrorOnTheStandardOutput) {

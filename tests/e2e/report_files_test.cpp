@@ -1,9 +1,11 @@
 // The files reports go to: FORT0 takes the error stream, the log file gets every report.
 // Both are appended to, and what they held stays.
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "report_runs.h"
+#include "support/test_handles.h"
 
 namespace jdtest {
 namespace {
@@ -28,8 +30,8 @@ struct Files {
 
 TEST(ReportFiles, Fort0TakesTheErrorStream) {
   Files f;
-  RunResult r = report::run_with("", {{"FORT0", f.err}}, InputKind::Pipe);
-  EXPECT_EQ(r.exit_status, 24);
+  RunResult r = report::run_with("", {{"FORT0", f.err}}, Input::Pipe);
+  EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(f.err_text().rfind(kEarlier, 0), 0u);
   EXPECT_TRUE(is_report(f.err_text().substr(kEarlier.size()), kBrokenPipe + kEndOfInput));
@@ -43,8 +45,8 @@ TEST(ReportFiles, LogFileWithAndWithoutTheDisplay) {
     Files f;
     RunResult r = report::run_with(
         "", {{"FOR_DIAGNOSTIC_LOG_FILE", f.log}, {"FOR_DISABLE_DIAGNOSTIC_DISPLAY", display}},
-        InputKind::Pipe);
-    EXPECT_EQ(r.exit_status, 24);
+        Input::Pipe);
+    EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
     if (display[0] == 'y')
       EXPECT_EQ(r.err, kBrokenPipe);
     else
@@ -57,7 +59,7 @@ TEST(ReportFiles, LogFileWithAndWithoutTheDisplay) {
 TEST(ReportFiles, Fort0AndLogFileTogether) {
   Files f;
   RunResult r =
-      report::run_with("", {{"FORT0", f.err}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}}, InputKind::Pipe);
+      report::run_with("", {{"FORT0", f.err}, {"FOR_DIAGNOSTIC_LOG_FILE", f.log}}, Input::Pipe);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(is_report(f.err_text().substr(kEarlier.size()), kBrokenPipe + kEndOfInput));
   EXPECT_TRUE(is_report(f.log_text().substr(kEarlier.size()), kEndOfInput));
@@ -71,7 +73,7 @@ TEST(ReportFiles, Fort0ThatCannotBeOpened) {
                                  {{"FORT0", f.dir + "/no/such/dir/err.txt"},
                                   {"FOR_DIAGNOSTIC_LOG_FILE", f.log},
                                   {"mulqa_dump_flag", "y"}},
-                                 InputKind::Pipe);
+                                 Input::Pipe);
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(is_report(f.log_text().substr(kEarlier.size()), kEndOfInput));
@@ -87,7 +89,7 @@ TEST(ReportFiles, MissingFilesCreatedUnopenableLogSkipped) {
   EXPECT_TRUE(is_report(read_file(dir + "/new.log"), kEndOfInput));
 
   RunResult skipped = report::run_with("", {{"FOR_DIAGNOSTIC_LOG_FILE", dir}});
-  EXPECT_EQ(skipped.exit_status, 24);
+  EXPECT_EQ(skipped.exit_status, jd::test::severe_exit_status(24));
   EXPECT_TRUE(is_report(skipped.err, kEndOfInput));
 }
 
@@ -98,7 +100,7 @@ TEST(ReportFiles, Fort0UntouchedWithoutAReport) {
   RunResult r = report::run_with("2000\n1\n1\n12\n0\n0\nn\n", {{"FORT0", missing}});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(read_file(missing), "");
-  EXPECT_NE(access(missing.c_str(), F_OK), 0);
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ const char* const kThenTheRest = "\"$0\"; s=$?; printf '<rest>'; cat; exit $s";
 TEST(ReportReadAhead, BytesAfterTheLastAnswerStayInTheInput) {
   Conversation c = one_conversion();
   const char* const for_read_values[] = {"CONIN$", "conin$", nullptr};
-  for (InputKind kind : {InputKind::File, InputKind::Pipe}) {
+  for (Input kind : {Input::File, Input::Pipe}) {
     for (const char* for_read : for_read_values) {
       SCOPED_TRACE(std::string(for_read ? for_read : "unset") +
-                   (kind == InputKind::Pipe ? " from a pipe" : " from a file"));
+                   (kind == Input::Pipe ? " from a pipe" : " from a file"));
       std::map<std::string, std::string> env;
       if (for_read) env["FOR_READ"] = for_read;
       RunResult r =

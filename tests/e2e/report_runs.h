@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/test_handles.h"
 
 namespace jdtest::report {
 
@@ -31,23 +33,44 @@ inline std::string unit_line(int number, std::string_view message, int unit,
 }
 
 inline const std::string kEndOfInput = unit_line(24, "end-of-file during read", -4, "CONIN$");
-inline const std::string kBrokenPipe = "forrtl: Broken pipe\r\r\n";
+// The system's line before the report of a read of a pipe whose writer has gone: EPIPE's text
+// on POSIX, ERROR_BROKEN_PIPE's on Windows.
+#if defined(_WIN32)
+inline constexpr int kBrokenPipeCode = 109;
+#else
+inline constexpr int kBrokenPipeCode = EPIPE;
+#endif
+inline const std::string kBrokenPipe = jd::test::system_line(kBrokenPipeCode, "Broken pipe");
 
 // The report line of a console event: "control-C", "control-BREAK" or "window-CLOSE".
 inline std::string event_line(std::string_view name) {
   return "forrtl: error (200): program aborting due to " + std::string(name) + " event\r\r\n";
 }
 
+// The program's own image: its name, and its pattern in the traceback's first column of 17
+// characters. An exception raised on purpose is raised, on Windows, in a module of the
+// system's (RaiseException), whose frames come before the program's own.
+#if defined(_WIN32)
+inline constexpr const char* kImageName = "jdconvert.exe";
+inline constexpr const char* kImageColumn = "jdconvert\\.exe {4}";
+inline constexpr bool kRaisedInTheSystem = true;
+#else
+inline constexpr const char* kImageName = "jdconvert";
+inline constexpr const char* kImageColumn = "jdconvert {8}";
+inline constexpr bool kRaisedInTheSystem = false;
+#endif
+
 // A traceback table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and
 // Source columns, the first of them in the program's own image (or, `from_anywhere`, in any
-// module: an exception that interrupted a system call), and the correlation note.
+// module: an exception that interrupted a system call, or was raised in a module of the
+// system's), and the correlation note.
 inline ::testing::AssertionResult is_traceback_table(const std::string& text,
                                                      bool from_anywhere = false) {
   static const std::string frame = "  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n";
   static const std::string header = "Image {14}PC {8}Routine {12}Line {8}Source {13}\r\n";
   static const std::string note = "\r\nIncrementally linked image--PC correlation disabled\\.\r\n";
-  static const std::regex table(header + "jdconvert {8}" + frame + "([^\r\n]{17}" + frame +
-                                "){0,19}" + note);
+  static const std::regex table(header + kImageColumn + frame + "([^\r\n]{17}" + frame + "){0,19}" +
+                                note);
   static const std::regex any_table(header + "([^\r\n]{17}" + frame + "){1,20}" + note);
   if (std::regex_match(text, from_anywhere ? any_table : table))
     return ::testing::AssertionSuccess();
@@ -55,10 +78,11 @@ inline ::testing::AssertionResult is_traceback_table(const std::string& text,
 }
 
 // `err` is `lines` followed by a traceback table.
-inline ::testing::AssertionResult is_report(const std::string& err, const std::string& lines) {
+inline ::testing::AssertionResult is_report(const std::string& err, const std::string& lines,
+                                            bool from_anywhere = false) {
   if (err.compare(0, lines.size(), lines) != 0)
     return ::testing::AssertionFailure() << "does not begin with\n" << lines << "but is\n" << err;
-  return is_traceback_table(err.substr(lines.size()));
+  return is_traceback_table(err.substr(lines.size()), from_anywhere);
 }
 
 // One report as the error stream shows it: its lines (a system-message line, the report line),
@@ -92,7 +116,7 @@ inline ::testing::AssertionResult is_reports(const std::string& err,
 }
 
 inline RunResult run_with(const std::string& input, std::map<std::string, std::string> environment,
-                          InputKind input_kind = InputKind::File) {
+                          Input input_kind = Input::File) {
   RunOptions o;
   o.input = input;
   o.input_kind = input_kind;
@@ -100,11 +124,12 @@ inline RunResult run_with(const std::string& input, std::map<std::string, std::s
   return run_program(o);
 }
 
+#if !defined(_WIN32)
 // The program started by a shell script, in which "$0" is the program and "$1" `argument`.
 inline RunResult run_script(const std::string& script, const std::string& argument,
                             const std::string& input,
                             std::map<std::string, std::string> environment = {},
-                            InputKind input_kind = InputKind::File) {
+                            Input input_kind = Input::File) {
   RunOptions o;
   o.input = input;
   o.input_kind = input_kind;
@@ -121,9 +146,10 @@ inline RunResult run_on_raw_terminal(const std::string& typed,
                                      std::map<std::string, std::string> environment = {}) {
   RunOptions o;
   o.input = typed;
-  o.input_kind = InputKind::RawTerminal;
+  o.input_kind = Input::RawTerminal;
   o.environment = std::move(environment);
   return run_program(o);
 }
+#endif
 
 }  // namespace jdtest::report

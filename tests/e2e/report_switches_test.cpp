@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "report_runs.h"
+#include "support/test_handles.h"
 
 namespace jdtest {
 namespace {
@@ -22,7 +23,7 @@ struct Switch {
 };
 
 void expect_usual_report(const RunResult& r) {
-  EXPECT_EQ(r.exit_status, 24);
+  EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
   EXPECT_TRUE(is_report(r.err, kEndOfInput));
 }
 
@@ -31,24 +32,30 @@ const std::string kAbnormalEnd = "\r\nabnormal program termination\r\n";
 const Switch kSwitches[] = {
     {"FOR_DISABLE_STACK_TRACE",
      [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 24);
+       EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
        EXPECT_EQ(r.err, kEndOfInput);
      }},
     {"FOR_DISABLE_DIAGNOSTIC_DISPLAY",
      [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 24);
+       EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
        EXPECT_EQ(r.err, "");
      }},
+    // The detailed traceback: its opening, one block a frame, the closing note.
     {"FOR_ENABLE_VERBOSE_STACK_TRACE",
      [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 24);
+       EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(24));
        EXPECT_EQ(
            r.err.rfind(kEndOfInput + "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n"
                                      "\r\n\r\n\r\n--------- Frame # 0 -------",
                        0),
            0u)
            << r.err;
+       ASSERT_GT(r.err.size(), report::kCorrelation.size());
        EXPECT_EQ(r.err.substr(r.err.size() - report::kCorrelation.size()), report::kCorrelation);
+       EXPECT_NE(r.err.find("Image:         "), std::string::npos) << r.err;
+       EXPECT_NE(r.err.find(std::string(report::kImageName) + "\r\n"), std::string::npos) << r.err;
+       EXPECT_NE(r.err.find("PC.Mode:      AddrModeFlat"), std::string::npos) << r.err;
+       EXPECT_NE(r.err.find("\r\nParams[0]:      "), std::string::npos) << r.err;
      }},
     {"mulqa_dump_flag",
      [](const RunResult& r) {
@@ -72,12 +79,15 @@ const Switch kSwitches[] = {
        EXPECT_EQ(r.exit_status, 0);
        EXPECT_TRUE(is_report(r.err, kEndOfInput));
      }},
-    // The exception raised instead of the report is reported as condition 169.
+    // The exception raised instead of the report is reported as condition 169, its traceback
+    // from where it was raised: on Windows that may be a module of the system's
+    // (RaiseException), the program's own frames after it.
     {"FOR_GENERATE_DEBUG_EXCEPTION",
      [](const RunResult& r) {
-       EXPECT_EQ(r.exit_status, 169);
+       EXPECT_EQ(r.exit_status, jd::test::severe_exit_status(169));
        EXPECT_TRUE(is_report(
-           r.err, report::severe_line(169, "Program Exception - noncontinuable exception")));
+           r.err, report::severe_line(169, "Program Exception - noncontinuable exception"),
+           report::kRaisedInTheSystem));
      }},
 };
 
@@ -103,9 +113,12 @@ TEST(ReportSwitches, OnOffAndUnset) {
 TEST(ReportSwitches, NamesWithoutRegardToCase) {
   RunResult r = report::run_with("", {{"for_disable_stack_trace", "yes"}});
   EXPECT_EQ(r.err, kEndOfInput);
-  RunResult m = report::run_with("", {{"MULQA_DUMP_FLAG", "t"}, {"FOR_DISABLE_STACK_TRACE", "t"}});
-  EXPECT_EQ(m.exit_status, 3);
-  EXPECT_EQ(m.err, kEndOfInput + "\r\nabnormal program termination\r\n");
+  for (const char* disable : {"FOR_DISABLE_STACK_TRACE", "For_Disable_Stack_Trace"}) {
+    SCOPED_TRACE(disable);
+    RunResult m = report::run_with("", {{"MULQA_DUMP_FLAG", "t"}, {disable, "t"}});
+    EXPECT_EQ(m.exit_status, 3);
+    EXPECT_EQ(m.err, kEndOfInput + kAbnormalEnd);
+  }
 }
 
 }  // namespace

@@ -57,14 +57,14 @@ void report_24() {
 
 TEST(SevereReport, LineTracebackAndTheConditionAsExitStatus) {
   Child c = run_in_child({}, report_24);
-  EXPECT_EQ(c.status, severe_exit_status(24));
+  EXPECT_EQ(c.exit_status, severe_exit_status(24));
   expect_line_and_table(c.err, kLine24);
 
   Child flaw = run_in_child({}, [] {
     create_exception_report_state();
     report_condition(condition::kDivisionFlaw);
   });
-  EXPECT_EQ(flaw.status, severe_exit_status(201));
+  EXPECT_EQ(flaw.exit_status, severe_exit_status(201));
   expect_line_and_table(flaw.err,
                         "forrtl: severe (201): floating-point division flaw detected, please "
                         "update the processor\r\r\n");
@@ -80,7 +80,7 @@ TEST(SevereReport, StackTraceSwitch) {
     std::map<std::string, std::string> env;
     if (c.value) env["FOR_DISABLE_STACK_TRACE"] = c.value;
     Child child = run_in_child(env, report_24);
-    EXPECT_EQ(child.status, severe_exit_status(24));
+    EXPECT_EQ(child.exit_status, severe_exit_status(24));
     if (c.traceback)
       expect_line_and_table(child.err, kLine24);
     else
@@ -90,13 +90,13 @@ TEST(SevereReport, StackTraceSwitch) {
 
 TEST(SevereReport, NoTracebackWithoutExceptionReportState) {
   Child c = run_in_child({}, [] { report_condition(condition::kEndOfFile, {-4, "CONIN$"}); });
-  EXPECT_EQ(c.status, severe_exit_status(24));
+  EXPECT_EQ(c.exit_status, severe_exit_status(24));
   EXPECT_EQ(c.err, kLine24);
 }
 
 TEST(SevereReport, VerboseTraceback) {
   Child c = run_in_child({{"FOR_ENABLE_VERBOSE_STACK_TRACE", "T"}}, report_24);
-  EXPECT_EQ(c.status, severe_exit_status(24));
+  EXPECT_EQ(c.exit_status, severe_exit_status(24));
   ASSERT_EQ(
       c.err.rfind(kLine24 +
                       "\r\n\r\nTraceback symbolic or hex stack dump follows:\r\n\r\n"
@@ -114,7 +114,7 @@ TEST(SevereReport, AbnormalEndUnderTheDumpFlags) {
     for (const char* value : {"y", "1", "0", "no", ""}) {
       bool on = value[0] == 'y' || value[0] == '1';
       Child c = run_in_child({{flag, value}, {"FOR_DISABLE_STACK_TRACE", "y"}}, report_24);
-      EXPECT_EQ(c.status, on ? 3 : severe_exit_status(24)) << flag << "=" << value;
+      EXPECT_EQ(c.exit_status, on ? 3 : severe_exit_status(24)) << flag << "=" << value;
       EXPECT_EQ(c.err, on ? kLine24 + "\r\nabnormal program termination\r\n" : kLine24) << flag;
     }
   }
@@ -126,7 +126,7 @@ TEST(SevereReport, DebuggerBreakUnderDebuggerMode) {
   Child c = run_in_child({{"FOR__IS_DEBUGGER_PRESENT", "yes"}, {"FOR_DISABLE_STACK_TRACE", "1"}},
                          report_24);
 #if defined(_WIN32)
-  EXPECT_EQ(static_cast<std::uint32_t>(c.status), 0x80000003u);  // EXCEPTION_BREAKPOINT
+  EXPECT_EQ(static_cast<std::uint32_t>(c.exit_status), 0x80000003u);  // EXCEPTION_BREAKPOINT
 #else
   EXPECT_EQ(c.signal, SIGTRAP);
 #endif
@@ -139,9 +139,9 @@ TEST(SevereReport, DebuggerBreakUnderDebuggerMode) {
 TEST(SevereReport, GenerateDebugExceptionRaisesInsteadOfReporting) {
   Child raised = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}}, report_24);
 #if defined(_WIN32)
-  EXPECT_EQ(static_cast<std::uint32_t>(raised.status), 0xC0000025u);
+  EXPECT_EQ(static_cast<std::uint32_t>(raised.exit_status), 0xC0000025u);
 #else
-  EXPECT_EQ(raised.status, 0x25);
+  EXPECT_EQ(raised.exit_status, 0x25);
 #endif
   EXPECT_EQ(raised.err, "");
 
@@ -152,16 +152,16 @@ TEST(SevereReport, GenerateDebugExceptionRaisesInsteadOfReporting) {
         create_exception_report_state();
         report_condition(condition::kNoncontinuable);
       });
-  EXPECT_EQ(itself.status, severe_exit_status(169));
+  EXPECT_EQ(itself.exit_status, severe_exit_status(169));
   EXPECT_EQ(itself.err, "forrtl: severe (169): Program Exception - noncontinuable exception\r\r\n");
   Child stateless = run_in_child({{"FOR_GENERATE_DEBUG_EXCEPTION", "t"}}, [] {
     report_condition(condition::kEndOfFile, {-4, "CONIN$"});
   });
-  EXPECT_EQ(stateless.status, severe_exit_status(24));
+  EXPECT_EQ(stateless.exit_status, severe_exit_status(24));
   EXPECT_EQ(stateless.err, kLine24);
   Child off = run_in_child(
       {{"FOR_GENERATE_DEBUG_EXCEPTION", "0"}, {"FOR_DISABLE_STACK_TRACE", "t"}}, report_24);
-  EXPECT_EQ(off.status, severe_exit_status(24));
+  EXPECT_EQ(off.exit_status, severe_exit_status(24));
   EXPECT_EQ(off.err, kLine24);
 }
 
@@ -176,7 +176,7 @@ TEST(SevereReport, KeepRunningReturnsToTheCaller) {
     if (!platform::write_all(err, "returned\n", 9).ok) _exit(8);
     _exit(7);
   });
-  EXPECT_EQ(c.status, 7);
+  EXPECT_EQ(c.exit_status, 7);
   ASSERT_GT(c.err.size(), 9u);
   EXPECT_EQ(c.err.substr(c.err.size() - 9), "returned\n");
   expect_line_and_table(c.err.substr(0, c.err.size() - 9), kLine24);
@@ -189,7 +189,7 @@ TEST(ErrorReport, ReturnsWithATracebackOnlyWhenKeepRunningIsSet) {
     report_condition(condition::kConsoleEvent, {"control-C"});
     _exit(9);
   });
-  EXPECT_EQ(plain.status, 9);
+  EXPECT_EQ(plain.exit_status, 9);
   EXPECT_EQ(plain.err, line);
 
   Child traced = run_in_child({}, [] {
@@ -198,7 +198,7 @@ TEST(ErrorReport, ReturnsWithATracebackOnlyWhenKeepRunningIsSet) {
     report_condition(make_condition(Severity::Error, 73));
     _exit(9);
   });
-  EXPECT_EQ(traced.status, 9);
+  EXPECT_EQ(traced.exit_status, 9);
   expect_line_and_table(traced.err, "forrtl: error (73): floating divide by zero\r\r\n");
 
   // The flag is the main thread's, set while it reports such an exception: a console event
@@ -209,7 +209,7 @@ TEST(ErrorReport, ReturnsWithATracebackOnlyWhenKeepRunningIsSet) {
     report_condition(condition::kConsoleEvent, {"control-C"});
     _exit(9);
   });
-  EXPECT_EQ(event.status, 9);
+  EXPECT_EQ(event.exit_status, 9);
   EXPECT_EQ(event.err, line);
 }
 
@@ -219,7 +219,7 @@ TEST(ErrorReport, SeveritiesNoneAndInfoReturnToo) {
     report_condition(make_condition(Severity::Info, 2), {5});
     _exit(9);
   });
-  EXPECT_EQ(c.status, 9);
+  EXPECT_EQ(c.exit_status, 9);
   EXPECT_EQ(c.err, "forrtl (1): Message not found\r\nforrtl: info (2): Message not found\r\n");
 }
 

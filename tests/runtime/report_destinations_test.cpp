@@ -45,7 +45,7 @@ const std::string kReportOnStream =
 
 TEST(EmitReportText, ErrorStreamIsATextStream) {
   Child c = run_in_child({}, [] { emit_report_text(kReport); });
-  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.exit_status, 0);
   EXPECT_EQ(c.err, kReportOnStream);
 }
 
@@ -95,7 +95,7 @@ TEST(EmitReportText, LogFileCreatedWhenMissingAndSkippedWhenItCannotBeOpened) {
   for (std::string bad : {dir, path_in(dir, "missing/dir/x.log"), std::string()}) {
     Child c = run_in_child({{"FOR_DIAGNOSTIC_LOG_FILE", bad}}, [] { emit_report_text(kReport); });
     EXPECT_EQ(c.err, kReportOnStream) << bad;
-    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.exit_status, 0);
   }
 }
 

@@ -18,11 +18,9 @@
 
 namespace jd::testing {
 
-struct Child {
-  std::string err;  // what the child's standard error received
-  int status = -1;  // its exit status, -1 when a signal ended it
-  int signal = 0;   // the signal that ended it
-};
+// What the child's standard error received (err), its exit status (exit_status, -1 when a
+// signal ended it) and that signal, in the runner's names; out stays empty.
+using Child = jdtest::RunResult;
 
 // The child gets the variables added to its environment, its standard error on a file, and
 // ends with status 0 when `body` returns; one still running at the time limit is killed.
@@ -52,7 +50,7 @@ inline Child run_in_child(const std::map<std::string, std::string>& environment,
   }
   Child child;
   const int status = jdtest::wait_for_child(pid, jdtest::deadline_after(jdtest::kTimeLimitMs));
-  if (WIFEXITED(status)) child.status = WEXITSTATUS(status);
+  if (WIFEXITED(status)) child.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) child.signal = WTERMSIG(status);
   child.err = jdtest::without_emulator_note(jdtest::read_file(err_path), child.signal);
   return child;

@@ -180,24 +180,27 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
   std::string in_path;
   int socket_fd = -1, terminal = -1;
   switch (o.input_kind) {
-    case InputKind::Pipe: check(pipe2(in_pipe, O_CLOEXEC) == 0, "pipe"); break;
-    case InputKind::File: in_path = temp_file_with(o.input); break;
-    case InputKind::ResetSocket: socket_fd = reset_socket_with(o.input); break;
-    case InputKind::RawTerminal: raw_terminal_with(o.input, terminal_, terminal); break;
-    case InputKind::Closed: break;
+    case Input::Pipe: check(pipe2(in_pipe, O_CLOEXEC) == 0, "pipe"); break;
+    case Input::File: in_path = temp_file_with(o.input); break;
+    case Input::ResetSocket: socket_fd = reset_socket_with(o.input); break;
+    case Input::RawTerminal: raw_terminal_with(o.input, terminal_, terminal); break;
+    case Input::Closed: break;
+    case Input::Terminal: ADD_FAILURE() << "a terminal input is a TerminalSession's"; break;
   }
   switch (o.output_kind) {
-    case OutputKind::Pipe:
-    case OutputKind::PipeWithoutReader: check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe"); break;
-    case OutputKind::File: out_path_ = temp_file_with(""); break;
-    case OutputKind::Full: break;
+    case Output::Pipe:
+    case Output::PipeWithoutReader: check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe"); break;
+    case Output::File: out_path_ = temp_file_with(o.output_file_before); break;
+    case Output::Full: break;
+    case Output::Terminal: ADD_FAILURE() << "a terminal output is a TerminalSession's"; break;
   }
-  if (o.output_kind == OutputKind::PipeWithoutReader) close_fd(out_pipe[0]);
+  if (o.output_kind == Output::PipeWithoutReader) close_fd(out_pipe[0]);
   if (o.output_pipe_full && out_pipe[1] >= 0) {
     output_filler_ = fill_pipe(out_pipe[1]) - take_from_pipe(out_pipe[0], o.output_pipe_freed);
     output_held_ = true;
   }
   check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+  if (o.error_kind == Output::File) err_path_ = temp_file_with("");
   if (o.error_pipe_full) {
     error_filler_ = fill_pipe(err_pipe[1]);
     errors_held_ = true;
@@ -222,25 +225,32 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
   check(pid_ >= 0, "fork");
   if (pid_ == 0) {
     ::signal(SIGPIPE, SIG_DFL);
-    if (o.new_session || o.input_kind == InputKind::RawTerminal) setsid();
+    if (o.new_session || o.input_kind == Input::RawTerminal) setsid();
     switch (o.input_kind) {
-      case InputKind::Pipe: dup2(in_pipe[0], 0); break;
-      case InputKind::File: dup2(open(in_path.c_str(), O_RDONLY), 0); break;
-      case InputKind::ResetSocket: dup2(socket_fd, 0); break;
-      case InputKind::RawTerminal:
+      case Input::Pipe: dup2(in_pipe[0], 0); break;
+      case Input::File: dup2(open(in_path.c_str(), O_RDONLY), 0); break;
+      case Input::ResetSocket: dup2(socket_fd, 0); break;
+      case Input::RawTerminal:
         dup2(terminal, 0);
         close(terminal);
         close(terminal_);
         break;
-      case InputKind::Closed: close(0); break;
+      case Input::Closed: close(0); break;
+      case Input::Terminal: _exit(127);
     }
     switch (o.output_kind) {
-      case OutputKind::Pipe:
-      case OutputKind::PipeWithoutReader: dup2(out_pipe[1], 1); break;
-      case OutputKind::File: dup2(open(out_path_.c_str(), O_WRONLY), 1); break;
-      case OutputKind::Full: dup2(open("/dev/full", O_WRONLY), 1); break;
+      case Output::Pipe:
+      case Output::PipeWithoutReader: dup2(out_pipe[1], 1); break;
+      case Output::File: dup2(open(out_path_.c_str(), O_WRONLY), 1); break;
+      case Output::Full: dup2(open("/dev/full", O_WRONLY), 1); break;
+      case Output::Terminal: _exit(127);
     }
-    dup2(o.errors_join_output ? 1 : err_pipe[1], 2);
+    if (o.errors_join_output)
+      dup2(1, 2);
+    else if (!err_path_.empty())
+      dup2(open(err_path_.c_str(), O_WRONLY), 2);
+    else
+      dup2(err_pipe[1], 2);
     if (!o.working_directory.empty() && chdir(o.working_directory.c_str()) != 0) _exit(127);
     if (o.address_space_limit != 0) {
       rlimit limit{o.address_space_limit, o.address_space_limit};
@@ -269,7 +279,7 @@ RunningProgram::RunningProgram(const RunOptions& o) : options_(o) {
   in_fd_ = in_pipe[1];
   out_fd_ = out_pipe[0];
   err_fd_ = err_pipe[0];
-  if (o.input_kind == InputKind::Pipe) pending_input_ = o.input;
+  if (o.input_kind == Input::Pipe) pending_input_ = o.input;
 }
 
 RunningProgram::~RunningProgram() {
@@ -372,9 +382,14 @@ bool RunningProgram::wait_until_waiting_or_ended() {
   return watch_until([this] { return asleep_in_a_read(pid_); });
 }
 
-void RunningProgram::wait_until_ended() {
+bool RunningProgram::wait_for_output(std::string_view text) {
+  return watch_until([&] { return out_.find(text) != std::string::npos; });
+}
+
+bool RunningProgram::wait_until_ended() {
   while (pump(50)) {
   }
+  return result_ && now_ms() < deadline_ms_;
 }
 
 bool RunningProgram::wait_until_asleep_in(long system_call, std::string_view text) {
@@ -404,6 +419,7 @@ RunResult RunningProgram::finish() {
   r.out = out_.substr(std::min(output_filler_, out_.size()));
   r.err = without_emulator_note(err_.substr(std::min(error_filler_, err_.size())), r.signal);
   if (!out_path_.empty()) r.out = read_file(out_path_);
+  if (!err_path_.empty()) r.err = without_emulator_note(read_file(err_path_), r.signal);
   if (!valgrind_log_.empty()) {
     std::string findings = read_file(valgrind_log_);
     if (!findings.empty() || r.exit_status == 99) ADD_FAILURE() << "memcheck:\n" << findings;

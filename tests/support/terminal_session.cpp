@@ -54,11 +54,10 @@ void close_on_exec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
 
 TerminalSession::TerminalSession(const TerminalOptions& o) {
   int err_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, job_pipe[2] = {-1, -1};
-  const bool output_to_pipe =
-      o.output == TerminalOutput::Pipe || o.output == TerminalOutput::PipeWithoutReader;
+  const bool output_to_pipe = o.output == Output::Pipe || o.output == Output::PipeWithoutReader;
   if (o.error_to_pipe && pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   if (output_to_pipe && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  if (o.output == TerminalOutput::PipeWithoutReader) {
+  if (o.output == Output::PipeWithoutReader) {
     close(out_pipe[0]);
     out_pipe[0] = -1;
   }
@@ -104,7 +103,7 @@ TerminalSession::TerminalSession(const TerminalOptions& o) {
     if (o.input_read_only) dup2(open("/dev/tty", O_RDONLY), 0);
     if (o.error_to_pipe) dup2(err_pipe[1], 2);
     if (output_to_pipe) dup2(out_pipe[1], 1);
-    if (o.output == TerminalOutput::Full) dup2(open("/dev/full", O_WRONLY), 1);
+    if (o.output == Output::Full) dup2(open("/dev/full", O_WRONLY), 1);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGINT, o.ignore_interrupt ? SIG_IGN : SIG_DFL);
     for (int ignored : o.ignored_signals) signal(ignored, SIG_IGN);

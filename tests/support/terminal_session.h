@@ -15,13 +15,11 @@
 
 namespace jdtest {
 
-// Where standard output goes when it is not the terminal.
-enum class TerminalOutput { Terminal, Pipe, PipeWithoutReader, Full };
-
 struct TerminalOptions {
   std::map<std::string, std::string> environment;  // added to a clean environment
   bool error_to_pipe = true;  // standard error to a pipe of its own, else to the terminal
-  TerminalOutput output = TerminalOutput::Terminal;
+  // Where standard output goes: the terminal, a pipe, a pipe without reader, or /dev/full.
+  Output output = Output::Terminal;
   bool ignore_interrupt = false;        // start the program with SIGINT ignored, as nohup does
   std::vector<int> ignored_signals;     // further signals the program starts with ignored
   std::vector<int> blocked_signals;     // signals the program starts with blocked

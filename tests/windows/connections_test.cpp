@@ -4,21 +4,25 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "windows_dialogue.h"
+#include <filesystem>
+
+#include "dialogue_transcript.h"
+#include "support/test_handles.h"
 #include "windows_reports.h"
 
-namespace jdwin {
+namespace jdtest {
 namespace {
 
 const char* const kWholeRun = "2000\n1\n1\n12\n0\n0\nn\n";
 
-Result run_with(std::map<std::string, std::string> environment,
-                const std::string& input = kWholeRun, const std::string& working_directory = {}) {
-  Launch r;
+RunResult run_with(std::map<std::string, std::string> environment,
+                   const std::string& input = kWholeRun,
+                   const std::string& working_directory = {}) {
+  RunOptions r;
   r.input = input;
   r.environment = std::move(environment);
   r.working_directory = working_directory;
-  return run(r);
+  return run_program(r);
 }
 
 // What the console shows of a whole run, and of a run that ends at the year prompt.
@@ -59,89 +63,47 @@ DWORD code_of_the_wrong_end(bool reading) {
   return code;
 }
 
-TEST(WindowsConnections, AFileForPrintEndsWithExactlyTheConsoleBytes) {
-  TemporaryFolder folder;
-  const std::string path = folder / "dialogo di prova.txt";
-  write_file(path, std::string(20000, '#'));  // older and longer contents
-  const Result r = run_with({{"FOR_PRINT", "  " + path + "  "}});
-  EXPECT_EQ(r.status, 0u) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read_file(path), console());
-}
-
-// A disk file given as the standard output, opened without being cut, is cut after the first
-// record all the same.
-TEST(WindowsConnections, AStandardOutputOnALongerFileEndsWithThisRun) {
-  Launch r;
-  r.input = kWholeRun;
-  r.output_kind = Output::File;
-  r.output_file_before = std::string(20000, '#');
-  const Result result = run(r);
-  EXPECT_EQ(result.status, 0u) << result.err;
-  EXPECT_EQ(result.out, console());
-}
-
 // A name without its folder is made a full path from the working folder; a file that is not
 // there is created empty, and its end is the first read's.
 TEST(WindowsConnections, AMissingFileForReadIsCreatedAndNamedByItsFullPath) {
-  TemporaryFolder folder;
-  const Result r = run_with({{"FOR_READ", "risposte.txt"}}, kWholeRun, folder.path());
-  EXPECT_EQ(r.status, 0xC0000018u);
+  const std::string folder = make_temporary_directory();
+  const RunResult r = run_with({{"FOR_READ", "risposte.txt"}}, kWholeRun, folder);
+  EXPECT_EQ(r.exit_status, exit_status_of(0xC0000018u));
   EXPECT_EQ(r.out, up_to_the_year());
-  EXPECT_TRUE(
-      is_report(r.err, unit_line(24, "end-of-file during read", -4, folder / "risposte.txt")));
-  EXPECT_TRUE(file_exists(folder / "risposte.txt"));
-  EXPECT_EQ(read_file(folder / "risposte.txt"), "");
+  EXPECT_TRUE(is_report(r.err, unit_line(24, "end-of-file during read", -4,
+                                         jd::test::path_in(folder, "risposte.txt"))));
+  EXPECT_TRUE(std::filesystem::exists(jd::test::path_in(folder, "risposte.txt")));
+  EXPECT_EQ(read_file(jd::test::path_in(folder, "risposte.txt")), "");
 }
 
 // A read-only file can still be read: the second open asks for reading alone.
 TEST(WindowsConnections, AReadOnlyFileForRead) {
-  TemporaryFolder folder;
-  const std::string path = folder / "risposte.txt";
+  const std::string folder = make_temporary_directory();
+  const std::string path = jd::test::path_in(folder, "risposte.txt");
   write_file(path, kWholeRun);
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  const Result r = run_with({{"FOR_READ", path}}, "");
-  EXPECT_EQ(r.status, 0u) << r.err;
+  const RunResult r = run_with({{"FOR_READ", path}}, "");
+  EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, console());
-}
-
-// The devices: each is named in a report by the name the variable gave, without extension.
-TEST(WindowsConnections, DevicesForPrint) {
-  const struct {
-    const char* name;
-    bool to_output, to_error;
-  } cases[] = {
-      {"con", true, false},      {"CONOUT$", true, false}, {"Con.txt", true, false},
-      {"user", true, false},     {"ERR", false, true},     {"NUL", false, false},
-      {"nul.txt", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Result r = run_with({{"FOR_PRINT", c.name}});
-    EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(r.out, c.to_output ? console() : "");
-    EXPECT_EQ(r.err, c.to_error ? console() : "");
-  }
 }
 
 TEST(WindowsConnections, DevicesForRead) {
   // The standard input by name: its pipe ends as the unnamed one does.
-  const Result conin = run_with({{"FOR_READ", "CONIN$"}}, "2000\n");
-  EXPECT_EQ(conin.status, 0xC0000018u);
+  const RunResult conin = run_with({{"FOR_READ", "CONIN$"}}, "2000\n");
+  EXPECT_EQ(conin.exit_status, exit_status_of(0xC0000018u));
   EXPECT_EQ(conin.out, up_to_the_year() + record(std::string(says::kMonth)));
   EXPECT_TRUE(is_report(conin.err, system_line(ERROR_BROKEN_PIPE) +
                                        unit_line(24, "end-of-file during read", -4, "CONIN$")));
 
   // NUL gives nothing: the first read is the end.
-  const Result nul = run_with({{"FOR_READ", "nul"}});
-  EXPECT_EQ(nul.status, 0xC0000018u);
+  const RunResult nul = run_with({{"FOR_READ", "nul"}});
+  EXPECT_EQ(nul.exit_status, exit_status_of(0xC0000018u));
   EXPECT_EQ(nul.out, up_to_the_year());
   EXPECT_TRUE(is_report(nul.err, unit_line(24, "end-of-file during read", -4, "nul")));
 
   // CON is the standard output's handle, here a pipe's writing end: the read fails.
-  const Result con = run_with({{"FOR_READ", "CON"}});
-  EXPECT_EQ(con.status, severe_status(39));
+  const RunResult con = run_with({{"FOR_READ", "CON"}});
+  EXPECT_EQ(con.exit_status, severe_exit_status(39));
   EXPECT_EQ(con.out, up_to_the_year());
   EXPECT_TRUE(is_report(con.err, system_line(code_of_the_wrong_end(true)) +
                                      unit_line(39, "error during read", -4, "CON")));
@@ -150,41 +112,11 @@ TEST(WindowsConnections, DevicesForRead) {
 // The standard input's handle for the dialogue, here a pipe's reading end: the first write
 // fails.
 TEST(WindowsConnections, ConinForPrintCannotBeWritten) {
-  const Result r = run_with({{"FOR_PRINT", "CONIN$"}});
-  EXPECT_EQ(r.status, severe_status(38));
+  const RunResult r = run_with({{"FOR_PRINT", "CONIN$"}});
+  EXPECT_EQ(r.exit_status, severe_exit_status(38));
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(is_report(r.err, system_line(code_of_the_wrong_end(false)) +
                                    unit_line(38, "error during write", -1, "CONIN$")));
-}
-
-// A device that is not there is a file that is not found, named as the variable named it
-// without its extension. A device this machine has is left alone: nothing is written to it.
-TEST(WindowsConnections, DevicesThatAreNotThere) {
-  const struct {
-    const char* variable;
-    const char* value;
-    const char* device;
-    int unit;
-  } cases[] = {
-      {"FOR_PRINT", "PRN", "PRN", -1},
-      {"FOR_PRINT", "lpt3", "lpt3", -1},
-      {"FOR_PRINT", "Com4.log", "Com4", -1},
-      {"FOR_READ", "COM3", "COM3", -4},
-  };
-  std::string present;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    SetLastError(0);
-    if (opens_for_reading(c.device) ||
-        (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)) {
-      present += std::string(" ") + c.device;
-      continue;
-    }
-    const Result r = run_with({{c.variable, c.value}}, "2000\n");
-    EXPECT_EQ(r.status, severe_status(29));
-    EXPECT_TRUE(is_report(r.err, unit_line(29, "file not found", c.unit, c.device)));
-  }
-  if (!present.empty()) GTEST_SKIP() << "this machine has the devices" << present;
 }
 
 // A read-only file opens for reading alone: the first write is refused before anything is
@@ -192,8 +124,8 @@ TEST(WindowsConnections, DevicesThatAreNotThere) {
 // opens a file with the read-only attribute for writing; a file of the machine under wine's
 // drive Z: that nobody may write is refused all the same.
 TEST(WindowsConnections, AReadOnlyFileForPrint) {
-  TemporaryFolder folder;
-  const std::string marked = folder / "sola-lettura.txt";
+  const std::string folder = make_temporary_directory();
+  const std::string marked = jd::test::path_in(folder, "sola-lettura.txt");
   write_file(marked, "older contents\r\n");
   ASSERT_TRUE(SetFileAttributesA(marked.c_str(), FILE_ATTRIBUTE_READONLY));
   std::string path;
@@ -204,59 +136,26 @@ TEST(WindowsConnections, AReadOnlyFileForPrint) {
     GTEST_SKIP() << "this system opens a read-only file for writing (as wine does for root)";
   SCOPED_TRACE(path);
   const std::string before = read_file(path);
-  const Result r = run_with({{"FOR_PRINT", path}});
-  EXPECT_EQ(r.status, severe_status(47));
+  const RunResult r = run_with({{"FOR_PRINT", path}});
+  EXPECT_EQ(r.exit_status, severe_exit_status(47));
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(is_report(r.err, unit_line(47, "write to READONLY file", -1, path)));
   EXPECT_EQ(read_file(path), before);
 }
 
-TEST(WindowsConnections, NamesThatCannotBeOpened) {
-  TemporaryFolder folder;
-  std::string long_name = folder.path();
-  while (long_name.size() < 300) long_name += "\\cartella";
-  long_name += "\\f.txt";
-  const struct {
-    const char* what;
-    const char* variable;
-    std::string value;
-    std::string lines;
-    int number;
-  } cases[] = {
-      {"a missing folder for FOR_READ", "FOR_READ", folder / "manca\\in.txt",
-       unit_line(29, "file not found", -4, folder / "manca\\in.txt"), 29},
-      {"a missing folder for FOR_PRINT", "FOR_PRINT", folder / "manca\\out.txt",
-       unit_line(29, "file not found", -1, folder / "manca\\out.txt"), 29},
-      {"a folder for FOR_PRINT", "FOR_PRINT", folder.path(),
-       unit_line(9, "permission to access file denied", -1, folder.path()), 9},
-      {"a name of more than 256 characters", "FOR_PRINT", long_name,
-       unit_line(43, "file name specification error", -1, long_name.substr(0, 256)), 43},
-      {"blanks alone: the empty name", "FOR_PRINT", "   ",
-       unit_line(29, "file not found", -1, "\"Unknown\""), 29},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Result r = run_with({{c.variable, c.value}});
-    EXPECT_EQ(r.status, severe_status(c.number));
-    EXPECT_EQ(r.out, c.variable == std::string("FOR_READ") ? up_to_the_year() : "");
-    EXPECT_TRUE(is_report(r.err, c.lines));
-  }
-  EXPECT_FALSE(file_exists(folder / "manca"));
-}
-
 // A file that another holds without sharing: the system's text for the sharing violation,
 // then condition 30 (an answer the table of conditions does not name).
 TEST(WindowsConnections, AFileHeldByAnotherWithoutSharing) {
-  TemporaryFolder folder;
-  const std::string path = folder / "occupato.txt";
+  const std::string folder = make_temporary_directory();
+  const std::string path = jd::test::path_in(folder, "occupato.txt");
   HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   for (const char* variable : {"FOR_PRINT", "FOR_READ"}) {
     SCOPED_TRACE(variable);
-    const Result r = run_with({{variable, path}});
+    const RunResult r = run_with({{variable, path}});
     const int unit = variable == std::string("FOR_READ") ? -4 : -1;
-    EXPECT_EQ(r.status, severe_status(30));
+    EXPECT_EQ(r.exit_status, severe_exit_status(30));
     EXPECT_TRUE(is_report(
         r.err, system_line(ERROR_SHARING_VIOLATION) + unit_line(30, "open failure", unit, path)));
   }
@@ -264,4 +163,4 @@ TEST(WindowsConnections, AFileHeldByAnotherWithoutSharing) {
 }
 
 }  // namespace
-}  // namespace jdwin
+}  // namespace jdtest

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "windows_dialogue.h"
+#include "dialogue_transcript.h"
 #include "windows_reports.h"
 
-namespace jdwin {
+namespace jdtest {
 namespace {
 
 std::string event_report(const std::string& name) {
@@ -27,7 +27,7 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
     GTEST_SKIP() << "no console for the test: " << system_text(GetLastError());
   for (const char* buffered : {"0", "1"}) {
     SCOPED_TRACE(std::string("FORT_BUFFERED=") + buffered);
-    Launch launch;
+    RunOptions launch;
     launch.input = "2000\n";
     launch.input_stays_open = true;
     launch.on_the_console = true;
@@ -37,7 +37,9 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
     const std::string shown =
         banner_bytes() + record(std::string(says::kYear)) + record(std::string(says::kMonth));
     // Collected records reach the pipe only at the end: then the program has read the year
-    // when its input pipe is empty, and is given a moment to collect the month's question.
+    // when its input pipe is empty, and is given a moment to collect the month's question. The
+    // moment stands for a state no test can see under wine, which gives every thread's state
+    // and wait reason as 0 (NtQuerySystemInformation): the main thread asleep in its read.
     if (buffered[0] == '0') {
       ASSERT_TRUE(program.wait_for_output(shown));
     } else {
@@ -50,8 +52,8 @@ void expect_event(const char* name, DWORD event, std::uint32_t status) {
                    << system_text(error);
     // The input stays open until the end: its end would be another ending.
     EXPECT_TRUE(program.wait_until_ended());
-    const Result r = program.finish();
-    EXPECT_EQ(r.status, status);
+    const RunResult r = program.finish();
+    EXPECT_EQ(r.exit_status, exit_status_of(status));
     EXPECT_EQ(r.err, event_report(name));
     EXPECT_EQ(r.out, shown);
   }
@@ -67,4 +69,4 @@ TEST(WindowsEvents, ClosingTheWindow) {
 }
 
 }  // namespace
-}  // namespace jdwin
+}  // namespace jdtest

@@ -1,58 +1,27 @@
-// What the reports of jdconvert.exe look like: the lines of tests/e2e/report_runs.h, and the
-// traceback table as the Windows program writes it (its own image is jdconvert.exe).
+// What the reports of jdconvert.exe look like: the lines and tables of tests/e2e/report_runs.h,
+// the whole 32-bit status of a severe condition, and the system's lines by their codes.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 
 #include "report_runs.h"
-#include "windows_run.h"
+#include "support/run_program.h"
+#include "support/test_handles.h"
+#include "windows_system.h"
 
-namespace jdwin {
+namespace jdtest {
 
-using jdtest::report::kCorrelation;
-using jdtest::report::kEndOfInput;
-using jdtest::report::severe_line;
-using jdtest::report::unit_line;
+using report::is_report;
+using report::kCorrelation;
+using report::kEndOfInput;
+using report::severe_line;
+using report::unit_line;
 
-// The exit status of a severe condition: its whole value.
-constexpr std::uint32_t severe_status(int number) {
-  return 0xC0000000u | static_cast<std::uint32_t>(number);
-}
-
-// A table: the header, 1 to 20 frame lines with "Unknown" in the Routine, Line and Source
-// columns, and the correlation note. The first frame lies in the program's own image, where
-// the report was made; the frame of an exception lies where the exception was raised, which
-// may be a module of the system's (RaiseException), and the program's own frames follow.
-inline ::testing::AssertionResult is_traceback_table(const std::string& text,
-                                                     bool raised_in_the_system = false) {
-  static const std::string frame = "  [0-9A-F]{8,16}  Unknown {10}     Unknown  Unknown\r\n";
-  static const std::string header = "Image {14}PC {8}Routine {12}Line {8}Source {13}\r\n";
-  static const std::string note = "\r\nIncrementally linked image--PC correlation disabled\\.\r\n";
-  static const std::regex own(header + "jdconvert\\.exe {4}" + frame + "([^\r\n]{17}" + frame +
-                              "){0,19}" + note);
-  static const std::regex raised(header + "([^\r\n]{17}" + frame + "){0,19}jdconvert\\.exe {4}" +
-                                 frame + "([^\r\n]{17}" + frame + "){0,19}" + note);
-  if (std::regex_match(text, raised_in_the_system ? raised : own)) {
-    // At most 20 frames in all.
-    std::size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    if (lines <= 23) return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "not a traceback table:\n" << text;
-}
-
-// `err` is `lines` followed by a traceback table.
-inline ::testing::AssertionResult is_report(const std::string& err, const std::string& lines,
-                                            bool raised_in_the_system = false) {
-  if (err.compare(0, lines.size(), lines) != 0)
-    return ::testing::AssertionFailure() << "does not begin with\n" << lines << "but is\n" << err;
-  return is_traceback_table(err.substr(lines.size()), raised_in_the_system);
-}
+using jd::test::severe_exit_status;  // the condition's whole value
 
 // The line the system's text for a code makes on the error stream: "forrtl: ", the text, and
 // its line end as the text-mode stream writes it; a code the system has no text for is named
@@ -64,10 +33,4 @@ inline std::string system_line(std::uint32_t code) {
   return "forrtl: " + as_text_stream(text);
 }
 
-// True when the program runs under wine rather than Windows itself.
-inline bool under_wine() {
-  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-}  // namespace jdwin
+}  // namespace jdtest

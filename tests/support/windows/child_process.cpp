@@ -117,7 +117,7 @@ Child run_in_child(const std::map<std::string, std::string>& environment,
   DWORD status = 0;
   ::GetExitCodeProcess(process.hProcess, &status);
   ::CloseHandle(process.hProcess);
-  child.status = static_cast<int>(status);
+  child.exit_status = jdtest::exit_status_of(status);
   child.err = read_and_remove(err_path);
   return child;
 }

@@ -1,4 +1,7 @@
-#include "windows_run.h"
+// RunningProgram of support/run_program.h on Windows: jdconvert.exe started with CreateProcessA,
+// its standard handles pipes or files of the test's own, an environment block that holds only
+// what the test chose, a time limit, and the whole 32-bit exit status.
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,20 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 
-#include "support/run_program.h"
-
 namespace jdtest {
-
-// The records the transcripts of tests/e2e/ are built of.
-std::string record(const std::string& text) { return " " + text + "\r\n"; }
-
-}  // namespace jdtest
-
-namespace jdwin {
 namespace {
 
 // A handle closed when it goes.
@@ -56,8 +49,7 @@ class Handle {
 };
 
 std::string last_error_text(const char* what) {
-  DWORD code = GetLastError();
-  return std::string(what) + " failed: " + std::to_string(code) + " " + system_text(code);
+  return std::string(what) + " failed: " + std::to_string(GetLastError());
 }
 
 void inheritable(const Handle& h) { SetHandleInformation(h.get(), HANDLE_FLAG_INHERIT, 1); }
@@ -124,9 +116,6 @@ struct Transfer {
   }
 };
 
-// The test takes every console event while it makes its own console: it is not the program.
-BOOL WINAPI take_event(DWORD) { return TRUE; }
-
 // Waits for a transfer thread a bounded time: a process the program started could still hold
 // the other end of its pipe. A thread still blocked then has its read or write cancelled.
 void finish_transfer(HANDLE thread) {
@@ -185,21 +174,26 @@ std::string quoted(const std::string& argument) {
   return q + "\"";
 }
 
-std::atomic<unsigned> folder_count{0};
-
-}  // namespace
-
-std::string program_path() {
-  std::string path = JDCONVERT_PROGRAM;
-  // A path of the build machine (under wine, its root is the drive Z:).
+// A path of the build machine as Windows names it (under wine, that root is the drive Z:).
+std::string windows_path(std::string path) {
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
 
+bool supported(Input input) { return input == Input::Pipe || input == Input::File; }
+bool supported(Output output) { return output == Output::Pipe || output == Output::File; }
+
+DWORD time_left(ULONGLONG deadline) {
+  const ULONGLONG now = GetTickCount64();
+  return deadline > now ? static_cast<DWORD>(deadline - now) : 0;
+}
+
+}  // namespace
+
 struct RunningProgram::State {
-  Launch options;
-  TemporaryFolder files;
+  RunOptions options;
+  std::string files = make_temporary_directory();
   Handle process, thread;
   std::uint32_t process_id = 0;
   Transfer in, out, err;
@@ -208,25 +202,32 @@ struct RunningProgram::State {
   Handle input_seen;  // the parent's own copy of an input pipe's reading end
   ULONGLONG deadline = 0;
   bool finished = false;
+
+  std::string file(const char* name) const { return files + "\\" + name; }
 };
 
-RunningProgram::RunningProgram(const Launch& options) : state_(std::make_unique<State>()) {
+RunningProgram::RunningProgram(const RunOptions& options) : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.options = options;
+  if (!supported(options.input_kind) || !supported(options.output_kind) ||
+      !supported(options.error_kind)) {
+    ADD_FAILURE() << "this input or output is not one of Windows's: a pipe or a file";
+    return;
+  }
   Handle child_in, child_out, child_err, feed, drain_out, drain_err;
   if (options.input_kind == Input::Pipe) {
     if (!make_pipe(child_in, feed)) ADD_FAILURE() << last_error_text("CreatePipe");
   } else {
-    write_file(s.files / "answers.txt", options.input);
-    child_in = open_file(s.files / "answers.txt", GENERIC_READ, OPEN_EXISTING);
+    write_file(s.file("answers.txt"), options.input);
+    child_in = open_file(s.file("answers.txt"), GENERIC_READ, OPEN_EXISTING);
   }
   auto output = [&](Output kind, const char* name, const std::string& before, Handle& child_end,
                     Handle& drain) {
     if (kind == Output::Pipe) {
       if (!make_pipe(drain, child_end)) ADD_FAILURE() << last_error_text("CreatePipe");
     } else {
-      write_file(s.files / name, before);
-      child_end = open_file(s.files / name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+      write_file(s.file(name), before);
+      child_end = open_file(s.file(name), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
     }
   };
   output(options.output_kind, "out.txt", options.output_file_before, child_out, drain_out);
@@ -245,7 +246,7 @@ RunningProgram::RunningProgram(const Launch& options) : state_(std::make_unique<
   inheritable(child_out);
   inheritable(child_err);
 
-  const std::string program = options.program.empty() ? program_path() : options.program;
+  const std::string program = windows_path(options.program);
   std::string command_line = quoted(program);
   for (const std::string& a : options.arguments) command_line += " " + quoted(a);
   std::string environment = environment_block(options.environment);
@@ -278,7 +279,7 @@ RunningProgram::RunningProgram(const Launch& options) : state_(std::make_unique<
   s.process = Handle(process.hProcess);
   s.thread = Handle(process.hThread);
   s.process_id = process.dwProcessId;
-  s.deadline = GetTickCount64() + options.time_limit_ms;
+  s.deadline = GetTickCount64() + static_cast<ULONGLONG>(options.time_limit_ms);
   // Only the program holds its ends now: the input's end comes when the feed is closed, and
   // the output pipes end when the program does.
   child_in.reset();
@@ -305,7 +306,9 @@ bool RunningProgram::started() const { return static_cast<bool>(state_->process)
 
 std::uint32_t RunningProgram::process_id() const { return state_->process_id; }
 
-bool RunningProgram::wait_for_output(const std::string& text) {
+void RunningProgram::close_input() { SetEvent(state_->close_input.get()); }
+
+bool RunningProgram::wait_for_output(std::string_view text) {
   State& s = *state_;
   if (!s.process) return false;
   for (;;) {
@@ -332,126 +335,34 @@ bool RunningProgram::wait_until_input_taken() {
 bool RunningProgram::wait_until_ended() {
   State& s = *state_;
   if (!s.process) return false;
-  const ULONGLONG now = GetTickCount64();
-  const DWORD left = s.deadline > now ? static_cast<DWORD>(s.deadline - now) : 0;
-  return WaitForSingleObject(s.process.get(), left) == WAIT_OBJECT_0;
+  return WaitForSingleObject(s.process.get(), time_left(s.deadline)) == WAIT_OBJECT_0;
 }
 
-Result RunningProgram::finish() {
+RunResult RunningProgram::finish() {
   State& s = *state_;
-  Result result;
+  RunResult result;
   if (s.finished || !s.process) return result;
   s.finished = true;
   SetEvent(s.close_input.get());
-  const ULONGLONG now = GetTickCount64();
-  const DWORD left = s.deadline > now ? static_cast<DWORD>(s.deadline - now) : 0;
-  if (WaitForSingleObject(s.process.get(), left) == WAIT_TIMEOUT) {
-    result.timed_out = true;
+  if (WaitForSingleObject(s.process.get(), time_left(s.deadline)) == WAIT_TIMEOUT) {
     TerminateProcess(s.process.get(), 0xDEADu);
     WaitForSingleObject(s.process.get(), INFINITE);
     ADD_FAILURE() << "the program did not end within " << s.options.time_limit_ms << " ms";
   }
   DWORD status = 0;
   GetExitCodeProcess(s.process.get(), &status);
-  result.status = status;
+  result.exit_status = exit_status_of(status);
   for (HANDLE t : s.threads) finish_transfer(t);
   s.threads.clear();
   for (Transfer* t : {&s.out, &s.err})
     if (t->pipe != nullptr) CloseHandle(t->pipe);
   result.out =
-      s.options.output_kind == Output::Pipe ? s.out.received() : read_file(s.files / "out.txt");
+      s.options.output_kind == Output::Pipe ? s.out.received() : read_file(s.file("out.txt"));
   result.err =
-      s.options.error_kind == Output::Pipe ? s.err.received() : read_file(s.files / "err.txt");
+      s.options.error_kind == Output::Pipe ? s.err.received() : read_file(s.file("err.txt"));
   return result;
 }
 
-Result run(const Launch& options) { return RunningProgram(options).finish(); }
+RunResult run_program(const RunOptions& options) { return RunningProgram(options).finish(); }
 
-ConsoleForEvents::ConsoleForEvents() {
-  const DWORD kinds[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (int i = 0; i < 3; ++i) saved_[i] = GetStdHandle(kinds[i]);
-  FreeConsole();
-  ready_ = AllocConsole() != 0;
-  // The test's own output stays where it went.
-  for (int i = 0; i < 3; ++i) SetStdHandle(kinds[i], saved_[i]);
-  // A handler, not the inherited "ignore control-C" flag, which the programs would inherit.
-  SetConsoleCtrlHandler(take_event, TRUE);
-}
-
-// The console stays: leaving it would close the standard handles the test writes to, which
-// under wine belong to the console the test was started with.
-ConsoleForEvents::~ConsoleForEvents() { SetConsoleCtrlHandler(take_event, FALSE); }
-
-bool ConsoleForEvents::send(std::uint32_t event, std::uint32_t& error) {
-  SetLastError(0);
-  if (GenerateConsoleCtrlEvent(event, 0)) return true;
-  error = GetLastError();
-  return false;
-}
-
-TemporaryFolder::TemporaryFolder() {
-  char temp[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof temp, temp);
-  std::string base = n > 0 && n < sizeof temp ? std::string(temp, n) : std::string(".\\");
-  if (base.back() != '\\') base += '\\';
-  for (;;) {
-    path_ = base + "jdconvert-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(folder_count++);
-    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      ADD_FAILURE() << last_error_text("CreateDirectoryA") << ": " << path_;
-      return;
-    }
-  }
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error))
-    SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-  std::filesystem::remove_all(path_, error);
-}
-
-std::string read_file(const std::string& path) {
-  Handle h(CreateFileA(path.c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  std::string bytes;
-  if (!h) return bytes;
-  std::vector<char> buffer(65536);
-  DWORD n = 0;
-  while (ReadFile(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0)
-    bytes.append(buffer.data(), n);
-  return bytes;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD n = 0;
-  if (!h || !WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) ||
-      n != bytes.size())
-    ADD_FAILURE() << last_error_text("writing a file") << ": " << path;
-}
-
-bool file_exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string system_text(std::uint32_t code) {
-  char text[1024];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           code, 0, text, sizeof text, nullptr);
-  return std::string(text, n);
-}
-
-std::string as_text_stream(const std::string& text) {
-  std::string translated;
-  for (char c : text) {
-    if (c == '\n') translated += '\r';
-    translated += c;
-  }
-  return translated;
-}
-
-}  // namespace jdwin
+}  // namespace jdtest
