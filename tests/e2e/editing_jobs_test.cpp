@@ -2,17 +2,13 @@
 // twice in one line with fg after each, and the stop key then bg, under dash, which does
 // not repair the terminal after a job stops, and under bash, whose fg of a running job sends
 // it no signal.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <termios.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,29 +24,10 @@ namespace {
 
 using namespace edited_answers;
 
-// The shell's job: its child process, 0 while it has none.
-pid_t job_of(pid_t shell) {
-  DIR* processes = opendir("/proc");
-  pid_t job = 0;
-  while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
-    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // a process's own folder
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t after_name = text.rfind(") ");
-    if (after_name == std::string::npos) continue;
-    std::istringstream fields(text.substr(after_name + 2));
-    char state = 0;
-    pid_t parent = 0;
-    if (fields >> state >> parent && parent == shell) job = std::atoi(entry->d_name);
-  }
-  if (processes != nullptr) closedir(processes);
-  return job;
-}
-
 // The job waits to be brought to the foreground: it runs, and sleeps in its wait for that.
 bool waits_in_the_background(pid_t shell) {
   for (int i = 0; i < 1000; ++i) {
-    const pid_t job = job_of(shell);
+    const pid_t job = child_of(shell);  // the shell's job
     if (job != 0 && main_thread_state(job) != 'T' &&
         (main_thread_sleeps_in(job, SYS_ppoll)
 #ifdef SYS_poll

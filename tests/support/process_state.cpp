@@ -4,8 +4,10 @@
 #include <sys/syscall.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +118,24 @@ bool waiting_for_an_answer(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+pid_t child_of(pid_t parent) {
+  DIR* processes = opendir("/proc");
+  pid_t child = 0;
+  while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // a process's own folder
+    // A process that has gone meanwhile has no stat to read.
+    const std::string text = contents(std::string("/proc/") + entry->d_name + "/stat");
+    const std::size_t after_name = text.rfind(") ");
+    if (after_name == std::string::npos) continue;
+    std::istringstream fields(text.substr(after_name + 2));
+    char state = 0;
+    pid_t parent_of_it = 0;
+    if (fields >> state >> parent_of_it && parent_of_it == parent) child = std::atoi(entry->d_name);
+  }
+  if (processes != nullptr) closedir(processes);
+  return child;
 }
 
 }  // namespace jdtest

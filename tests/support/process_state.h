@@ -23,6 +23,9 @@ bool asleep_in_a_read(pid_t pid);
 // True when it has ended (a zombie not yet reaped, or gone).
 bool has_ended(pid_t pid);
 
+// A child of the process (the job of a shell), 0 while it has none.
+pid_t child_of(pid_t parent);
+
 // Polls asleep_in_a_read for up to 10 seconds; false at once when the process ends.
 bool waiting_for_an_answer(pid_t pid);
 
