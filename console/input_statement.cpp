@@ -61,8 +61,7 @@ RuntimeCondition perform_input_statement(UnitBlock& unit, const InputItem& item)
 }
 
 void read_free_form(InputContext& context, std::int32_t unit_number, const InputItem& item) {
-  UnitBlock* unit = find_unit(unit_number);
-  if (unit == nullptr) unit = obtain_unit(unit_number);
+  UnitBlock* unit = obtain_unit(unit_number);
   if (unit == nullptr) {
     report_failure_without_unit(condition::kNoMemory, unit_number);
     return;

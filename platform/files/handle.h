@@ -18,9 +18,10 @@ enum class StandardStream { Input = 0, Output = 1, Error = 2 };
 
 // Start-up, before anything opens a file. On POSIX: notes which of the descriptors 0, 1 and 2
 // are not open and puts a placeholder of the process's own on each of them, so that no file
-// the program opens later can take a standard descriptor's number (a name that reaches the
-// placeholder is not found); a descriptor once noted stays noted. On Windows:
-// notes the three standard handles as the process was given them (nothing is reserved).
+// the program opens later can take a standard descriptor's number (where the system makes a
+// file of the process's own, a name that reaches the placeholder is not found; elsewhere
+// /dev/null holds the place, and the name opens it); a descriptor once noted stays noted. On
+// Windows: notes the three standard handles as the process was given them (nothing is reserved).
 void reserve_standard_descriptors();
 
 // The handle of a standard stream, or kNoHandle when the process was started without one (on

@@ -7,7 +7,6 @@
 #include <termios.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,23 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"real_time_signal", {}, "", SIGRTMIN + 3, "", -1, SIGRTMIN + 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// No core file of a run the test ends by a signal lands anywhere.
-class NoCoreFiles {
- public:
-  NoCoreFiles() {
-    getrlimit(RLIMIT_CORE, &previous_);
-    rlimit none = previous_;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_CORE, &none);
-  }
-  ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &previous_); }
-  NoCoreFiles(const NoCoreFiles&) = delete;
-  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
-
- private:
-  rlimit previous_{};
-};
-
 // Every signal whose default action ends the process (those of the C library's table, and
 // every real-time signal it leaves to programs, up to the last) first gives the terminal back
 // while a line is edited, then ends the process by itself. SIGPIPE and SIGXFSZ, which the
@@ -378,7 +360,6 @@ TEST(TerminatingSignals, EachGivesTheTerminalBackAndEndsTheRunByItself) {
 #endif
   if (kEveryRealTimeSignalArrives)
     for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) ending.push_back(real_time);
-  NoCoreFiles no_core_files;
   for (int sent : ending) {
     SCOPED_TRACE("signal " + std::to_string(sent));
     TerminalSession session(editing_terminal());

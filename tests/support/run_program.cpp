@@ -362,6 +362,7 @@ bool RunningProgram::pump(int timeout_ms) {
   if (ended()) return false;
   if (now_ms() < deadline_ms_) return true;
   reap(wait_for_child(pid_, now_ms()), 0);  // past its limit: killed, and the test fails
+  killed_ = true;
   return false;
 }
 
@@ -389,7 +390,7 @@ bool RunningProgram::wait_for_output(std::string_view text) {
 bool RunningProgram::wait_until_ended() {
   while (pump(50)) {
   }
-  return result_ && now_ms() < deadline_ms_;
+  return result_ && !killed_;
 }
 
 bool RunningProgram::wait_until_asleep_in(long system_call, std::string_view text) {

@@ -181,6 +181,7 @@ class RunningProgram {
   std::string out_path_, err_path_, valgrind_log_;
   std::string out_, err_;
   long deadline_ms_ = 0;
+  bool killed_ = false;  // by its time limit
   std::optional<RunResult> result_;
 #endif
 };

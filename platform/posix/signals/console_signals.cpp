@@ -29,12 +29,12 @@ int event_of(int signal_number) {
 // A declined event gets what the signal's disposition says: it is delivered once on this
 // thread, which otherwise keeps it blocked.
 void pass_on(int signal_number) {
+  write_coverage_counts();  // the signal's disposition may end the process
+  ::raise(signal_number);
+  unblock_signal(signal_number);
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal_number);
-  write_coverage_counts();  // the signal's disposition may end the process
-  ::raise(signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   pthread_sigmask(SIG_BLOCK, &one, nullptr);
 }
 

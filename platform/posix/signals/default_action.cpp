@@ -15,17 +15,19 @@ bool has_disposition(int signal_number, void (*disposition)(int)) {
   return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == disposition;
 }
 
+void unblock_signal(int signal_number) {
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
 void take_default_action(int signal_number, DefaultActionTaken when) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
-  if (when == DefaultActionTaken::Now) {
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-  }
+  if (when == DefaultActionTaken::Now) unblock_signal(signal_number);
   ::raise(signal_number);
 }
 

@@ -14,6 +14,9 @@ enum class DefaultActionTaken {
   WhenHandlerReturns,  // left blocked, as inside its own handler: taken when the handler returns
 };
 
+// Unblocks `signal_number` on the calling thread.
+void unblock_signal(int signal_number);
+
 // The signal's disposition becomes the default and the signal is raised again on the calling
 // thread: the default action is taken (the process ends, or stops until it is continued). The
 // disposition is left at the default: a handler that goes on after a stop sets itself again.

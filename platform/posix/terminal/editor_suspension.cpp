@@ -66,15 +66,6 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-// The hold's signal reaches the reading thread even when the process was started with it
-// blocked.
-void let_reading_thread_take(int signal_number) {
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-}
-
 }  // namespace
 
 bool handle_stop_and_continue() {
@@ -87,7 +78,9 @@ bool handle_stop_and_continue() {
   // is set even when the signal was found ignored.
   g_continuation_told.store(has_disposition(SIGCONT, SIG_DFL));
   if (!set_handler(SIGCONT, on_continue)) return false;
-  let_reading_thread_take(SIGCONT);
+  // The hold's signal reaches the reading thread even when the process was started with it
+  // blocked.
+  unblock_signal(SIGCONT);
   note_hold_signal(SIGCONT);
   return !has_disposition(SIGTSTP, SIG_DFL) || set_handler(SIGTSTP, on_stop);
 }

@@ -20,10 +20,21 @@ std::atomic<bool> g_pending{false};
 constexpr auto kEventThreadDelay = std::chrono::seconds(2);
 constexpr auto kEventPoll = std::chrono::milliseconds(5);
 
-bool read_aborted_on_console(Handle handle) {
-  if (::GetLastError() != ERROR_OPERATION_ABORTED) return false;
+bool is_console(Handle handle) {
   DWORD mode = 0;
   return ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
+}
+
+// await_console_event_ending, for a caller that knows whether its console read was aborted.
+void await_ending(Handle handle, bool aborted_read) {
+  // The thread that is ending the process (the event's own thread among them) has nobody to
+  // leave the ending to.
+  if (ending_process_here()) return;
+  const auto pending = [] { return g_pending.load(); };
+  if (!pending() && aborted_read && is_console(handle))
+    wait_until(pending, std::chrono::steady_clock::now() + kEventThreadDelay, kEventPoll);
+  // The event's thread ends the process, or declines the event and clears the flag.
+  while (pending()) sleep_for_step(kEventPoll);
 }
 
 }  // namespace
@@ -31,14 +42,7 @@ bool read_aborted_on_console(Handle handle) {
 void set_console_event_pending(bool pending) { g_pending.store(pending); }
 
 void await_console_event_ending(Handle handle) {
-  // The thread that is ending the process (the event's own thread among them) has nobody to
-  // leave the ending to.
-  if (ending_process_here()) return;
-  const auto pending = [] { return g_pending.load(); };
-  if (!pending() && read_aborted_on_console(handle))
-    wait_until(pending, std::chrono::steady_clock::now() + kEventThreadDelay, kEventPoll);
-  // The event's thread ends the process, or declines the event and clears the flag.
-  while (pending()) sleep_for_step(kEventPoll);
+  await_ending(handle, ::GetLastError() == ERROR_OPERATION_ABORTED);
 }
 
 // A console read that a control event interrupts ends with ERROR_OPERATION_ABORTED: it
@@ -51,7 +55,7 @@ IoResult settle_aborted_read(Handle handle, FileType, const IoResult& result) {
       static_cast<DWORD>(result.error) != ERROR_OPERATION_ABORTED)
     return result;
   yield_processor();
-  await_console_event_ending(handle);
+  await_ending(handle, true);
   return result;
 }
 

@@ -97,7 +97,7 @@ struct Transfer {
         if (!WriteFile(t->pipe, t->bytes.data() + at, chunk, &n, nullptr)) break;
         at += n;
       }
-      t->all_written->store(true);
+      t->all_written->store(at == t->bytes.size());
       WaitForSingleObject(t->close_when, INFINITE);
       CloseHandle(t->pipe);
       t->pipe = nullptr;
@@ -325,7 +325,7 @@ bool RunningProgram::wait_until_input_taken() {
   for (;;) {
     DWORD waiting = 0;
     if (!PeekNamedPipe(s.input_seen.get(), nullptr, 0, nullptr, &waiting, nullptr)) return false;
-    // The feed writes the whole input at once; nothing in the pipe then is all of it taken.
+    // Once the feed has written every byte, an empty pipe means all of it was taken.
     if (waiting == 0 && s.in.written()) return true;
     if (GetTickCount64() >= s.deadline) return false;
     if (WaitForSingleObject(s.process.get(), 10) == WAIT_OBJECT_0) return false;
