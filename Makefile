@@ -14,7 +14,8 @@
 BUILD         ?= build
 ASAN_BUILD    ?= build-asan
 RELEASE_BUILD ?= build-release
-RELEASE_BUILDS := $(RELEASE_BUILD) $(RELEASE_BUILD)-arm64
+RELEASE_ARM64  := $(RELEASE_BUILD)-arm64
+RELEASE_BUILDS := $(RELEASE_BUILD) $(RELEASE_ARM64)
 JOBS          ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS   ?=
 PREFIX        ?= /usr/local
@@ -35,7 +36,7 @@ ifneq ($(ARCH),$(HOST_ARCH))
 ifneq ($(ARCH),arm64)
 $(error ARCH=$(ARCH): the program cross-builds for arm64 only)
 endif
-RELEASE_BUILD := $(RELEASE_BUILD)-arm64
+RELEASE_BUILD := $(RELEASE_ARM64)
 RELEASE_FLAGS := $(ARM64_TOOLCHAIN)
 DEPS_GROUP    := cross-arm64
 else
@@ -58,7 +59,7 @@ help:
 	@echo 'make package      build the Debian package through debian/, in $(RELEASE_BUILD)/:'
 	@echo '                  jdconvert_<version>-<revision>_<arch>.deb and its -dbgsym package'
 	@echo '                  (MAINTAINER="Name <address>" names its maintainer in that one build)'
-	@echo '                  (ARCH=arm64: cross-built for 64-bit ARM, in build-release-arm64/)'
+	@echo '                  (ARCH=arm64: cross-built for 64-bit ARM, in $(RELEASE_ARM64)/)'
 	@echo 'make dist         the tarball jdconvert-<version>.tar.gz of the last commit: <version> is'
 	@echo '                  VERSION at its release commit, <version>+git<date>.<commit> after it'
 	@echo 'make orig         the same bytes as ../jdconvert_<version>.orig.tar.gz, for dpkg-buildpackage'
