@@ -46,8 +46,9 @@ void end_record_at(InputFields& in, std::size_t end, std::size_t filled) {
   in.read_ahead_count = filled - next;
 }
 
-// The first LF among `count` bytes, or nullptr. An answer is a few bytes long: its LF is
-// looked for in place first, the rest of a long read-ahead with memchr.
+// The first LF among `count` bytes, or nullptr. An answer is a few bytes long (and a pipe
+// brings one byte a read): its LF is looked for in place first, the rest of a long read with
+// memchr.
 const char* first_line_feed(const char* bytes, std::size_t count) {
   constexpr std::size_t kLookedAtInPlace = 16;
   const std::size_t in_place = count < kLookedAtInPlace ? count : kLookedAtInPlace;
@@ -97,12 +98,6 @@ RuntimeCondition end_of_input(UnitBlock& unit, std::size_t filled) {
   return condition::kEndOfFile;
 }
 
-// The LF among the bytes that a read brought, if any; a pipe brings one byte a read.
-const char* find_line_feed(const char* bytes, std::size_t count) {
-  if (count == 1) return *bytes == kLineFeed ? bytes : nullptr;
-  return static_cast<const char*>(std::memchr(bytes, kLineFeed, count));
-}
-
 // Reads until an LF has arrived; the read-ahead (which holds none) starts the record. Kept
 // out of line: most records come from the read-ahead, and their road carries none of this.
 [[gnu::noinline]] RuntimeCondition read_line(UnitBlock& unit) {
@@ -136,7 +131,7 @@ const char* find_line_feed(const char* bytes, std::size_t count) {
     const std::size_t arrived = filled;
     filled += got.count;
     if (got.count < ask && in.record[filled - 1] != kLineFeed) in.record[filled++] = kLineFeed;
-    const char* lf = find_line_feed(in.record.data() + arrived, filled - arrived);
+    const char* lf = first_line_feed(in.record.data() + arrived, filled - arrived);
     if (lf != nullptr) {
       end_record_at(in, static_cast<std::size_t>(lf - in.record.data()), filled);
       return kNoCondition;
